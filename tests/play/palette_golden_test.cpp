@@ -1,0 +1,126 @@
+// Palette icons and block pictures drawn through both graphics families,
+// compared with golden images (UPDATE_GOLDEN=1 writes them).
+#include <gtest/gtest.h>
+
+#include "app/system_ini.h"
+#include "media/gfx/dd_blit.h"
+#include "media/gfx/dd_frame.h"
+#include "play/palette_sprite.h"
+#include "play/play_surfaces.h"
+#include "records/database.h"
+#include "records/ed_block.h"
+#include "tests/media/gfx/gfx_fixture.h"
+#include "tests/media/text/png_golden.h"
+
+namespace {
+
+// A sheet of cells: each cell a frame of its own colour with a transparent
+// margin, a dark mark in its top-left quarter (to show mirroring) and a
+// stripe whose length tells the cell's number. A sparse sheet keeps only
+// the cell's bottom-right corner.
+std::vector<uint8_t> CellSheet(int w, int h, int cw, int ch, int seed, bool sparse = false) {
+    std::vector<uint32_t> colors(256);
+    for (int i = 0; i < 256; ++i) colors[i] = gfxtest::PalColor(i);
+    std::vector<uint8_t> px(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cx = x / cw, cy = y / ch, lx = x % cw, ly = y % ch;
+            const int k = cx * (h / ch) + cy;
+            const int m = cw / 8;
+            uint8_t v = 0;
+            if (lx >= m && ly >= m && lx < cw - m && ly < ch - m) v = uint8_t(1 + (k * 37 + seed) % 200);
+            if (lx >= m && lx < cw / 2 && ly >= m && ly < ch / 2 - m) v = 250;
+            if (ly == ch - 2 * m && lx >= m && lx < m + (k % 12) * cw / 16) v = 240;
+            // Overlay icons: only a small square at the bottom right.
+            if (sparse) v = lx >= cw * 5 / 8 && ly >= ch * 5 / 8 && lx < cw - m && ly < ch - m ? v ? v : 1 : 0;
+            px[size_t(y) * w + x] = v;
+        }
+    return testbmp::Make8(w, h, colors, px);
+}
+
+class PaletteGolden : public gfxtest::GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        testbmp::Write("bmp\\Block.bmp", CellSheet(64, 480, 32, 32, 3));
+        testbmp::Write("bmp\\Character1.bmp", CellSheet(128, 480, 32, 32, 60));
+        testbmp::Write("bmp\\Item.bmp", CellSheet(128, 480, 32, 32, 110));
+        testbmp::Write("bmp\\Item_Mini.bmp", CellSheet(64, 240, 16, 16, 150));
+        testbmp::Write("bmp\\Mark.bmp", CellSheet(64, 480, 32, 32, 20, true));
+        testbmp::Write("bmp\\Own.bmp", CellSheet(128, 64, 32, 32, 90));
+        m_savedIni = g_SystemIni.Direct3D;
+        m_savedBmp = g_Database.m_vecBmpCharaExc;
+        g_Database.m_vecBmpCharaExc.assign(2, cDbBmpCharaExc{});
+    }
+    void TearDown() override {
+        for (auto& s : g_vDedicatedSurfaces) DDReleaseSurfaceData(&s);
+        g_vDedicatedSurfaces.clear();
+        g_SystemIni.Direct3D = m_savedIni;
+        g_Database.m_vecBmpCharaExc = m_savedBmp;
+        SelectIconSurfaces();
+        GfxTest::TearDown();
+    }
+    bool Start(int d3d, int bpp) {
+        g_SystemIni.Direct3D = d3d;
+        if (!InitAll(d3d, bpp, 0)) return false;
+        g_vDedicatedSurfaces.assign(4, DDSURFACEDATA{});
+        for (auto& s : g_vDedicatedSurfaces)
+            if (DDCreateSurfaceFromFile(&s, "bmp\\Own.bmp", 1, bpp, 0, 0, 0, 0, 0, 0, 0) != 0) return false;
+        // The shot sheet: shots centred in 32 x 32 cells.
+        DDFillSurface(&SurfaceTable[64], 0);
+        for (int k = 0; k < 4; ++k) DDFillRect(&SurfaceTable[64], 8 + 64 * (k / 2), 8 + 32 * (k % 2), 16, 16, 30 + 40 * k);
+        SelectIconSurfaces();
+        return true;
+    }
+    static void Draw() {
+        DDFillSurface(&g_BackBuffer, 3);
+        const int icons[][3] = {{0, 0, 0},  {0, 16, 0}, {0, 29, 0}, {1, 1, 1},  {1, 1, 21}, {1, 200, 0},
+                                {3, 0, 0},  {3, 31, 0}, {2, 1, 0},  {2, 16, 0}, {4, 1, 1},  {4, 1, 6}};
+        int x = 4;
+        for (const auto& i : icons) {
+            DrawPaletteIcon(&g_BackBuffer, x, 4, i[0], i[1], i[2]);
+            x += 20;
+        }
+        struct {
+            int kind, graphic, cell, overlay, icon;
+        } blocks[] = {{0, 5, 0, 1, 16}, {0, 20, 0, 0, 0}, {1, 2, 1, 0, 0}, {2, 1, 1, 0, 0},
+                      {3, 1, 0, 0, 0},  {4, 1, 2, 1, 0},  {1, 500, 0, 1, 3}};
+        x = 4;
+        for (const auto& b : blocks) {
+            cEdBlock block;
+            block.m_nGraphicKind = int8_t(b.kind);
+            block.m_nGraphic = int16_t(b.graphic);
+            block.m_nGraphicCell = int16_t(b.cell);
+            block.m_bOverlay = int8_t(b.overlay);
+            block.m_nOverlayIcon = int16_t(b.icon);
+            block.DrawIcon(&g_BackBuffer, x, 28);
+            x += 36;
+        }
+    }
+    static std::string Compare(const char* name) {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (!DDSurfaceToXrgb8888(&g_BackBuffer, px, w, h)) return "no frame";
+        const int cw = 256, ch = 64;
+        std::vector<uint32_t> crop(size_t(cw) * ch);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) crop[size_t(y) * cw + x] = px[size_t(y) * w + x] & 0xFFFFFF;
+        return texttest::CompareGoldenIn("tests/play/golden", name, cw, ch, crop);
+    }
+    int m_savedIni = 0;
+    cCheckedVector<cDbBmpCharaExc> m_savedBmp;
+};
+
+TEST_F(PaletteGolden, Direct3D32) {
+    ASSERT_TRUE(Start(1, 32));
+    Draw();
+    EXPECT_EQ(Compare("palette_icons_d3d32.png"), "");
+}
+
+TEST_F(PaletteGolden, DirectDraw8) {
+    ASSERT_TRUE(Start(0, 8));
+    Draw();
+    EXPECT_EQ(Compare("palette_icons_dd8.png"), "");
+}
+
+}  // namespace
