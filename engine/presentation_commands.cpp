@@ -302,8 +302,10 @@ void DoChangeBackground(cChara&, const cEdFlowCmd& cmd) {
     }
 }
 
+// The on-screen test is the activity pass's flag of this sub-step, not the
+// screen as it is now.
 void DoPlaySe(cChara& chara, const cEdFlowCmd& cmd) {
-    if (!cmd.m_bSoundOnScreenOnly || chara.IsOnScreen()) PlayUserSe(P(cmd, 0));
+    if (!cmd.m_bSoundOnScreenOnly || chara.m_bInView) PlayUserSe(P(cmd, 0));
 }
 
 void DoPlayBgm(cChara&, const cEdFlowCmd& cmd) { RequestBgm(P(cmd, 1), P(cmd, 0)); }

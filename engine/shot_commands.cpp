@@ -23,11 +23,11 @@ namespace {
 // The command's shot part; files may leave it out.
 cEdShot* PartOf(const cFlowCmd& inst) { return inst.m_lpDef ? inst.m_lpDef->m_spShot.get() : nullptr; }
 
-// The command's sound, unless it sounds only on screen and the chara is
-// off screen.
+// The command's sound, unless it sounds only on screen and the chara was
+// off screen in this sub-step's activity pass.
 void CommandSound(const cChara& chara, const cEdFlowCmd& def) {
     if (def.m_nSound == 0) return;
-    if (!def.m_bSoundOnScreenOnly || chara.IsOnScreen()) PlayUserSe(def.m_nSound);
+    if (!def.m_bSoundOnScreenOnly || chara.m_bInView) PlayUserSe(def.m_nSound);
 }
 
 // Once per frame: the step counter wraps at the sub-steps of a frame.

@@ -195,12 +195,12 @@ void DoVanish(cChara& chara, const cEdFlowCmd& cmd) {
     switch (CmdParam(cmd, 0)) {
         case 0:
             for (cChara* c : GroupList(scene, group))
-                if (c->m_bActive && (offScreenToo || c->IsOnScreen())) VanishChara(*c, chara);
+                if (c->m_bActive && (offScreenToo || c->m_bInView)) VanishChara(*c, chara);
             break;
         case 1: {
             const std::list<cShot*> shots = scene.m_vShotGroups.at(group);
             for (cShot* s : shots)
-                if (s->m_bActive && (offScreenToo || s->IsOnScreen())) RemoveShot(scene, *s);
+                if (s->m_bActive && (offScreenToo || s->m_bInView)) RemoveShot(scene, *s);
             break;
         }
         case 2: VanishDescendants(chara, 0, false, chara); break;

@@ -111,11 +111,14 @@ TEST_F(ShotCommandTest, SoundOnlyOnScreenAndAMissingShotPart) {
         const char* what;
         int onScreenOnly;
         double x;
+        int inView;  // the activity pass's flag; the screen may have moved since
         size_t sounds;
     } cases[] = {
-        {"on screen", 1, 400, 1},
-        {"off screen, only on screen: silent", 1, 5000, 0},
-        {"off screen, always", 0, 5000, 1},
+        {"on screen", 1, 400, 1, 1},
+        {"off screen, only on screen: silent", 1, 5000, 0, 0},
+        {"off screen, always", 0, 5000, 0, 1},
+        {"in view at the pass, off screen now", 1, 5000, 1, 1},
+        {"out of view at the pass, on screen now: silent", 1, 400, 0, 0},
     };
     SetStage(200, 15);
     MakeMap();
@@ -123,6 +126,7 @@ TEST_F(ShotCommandTest, SoundOnlyOnScreenAndAMissingShotPart) {
         ClearMediaCallLog();
         m_scene.m_lstShots.clear();
         Place(*m_user, c.x, 300, 32, 32);
+        m_user->m_bInView = c.inView;
         m_cmd.m_bSoundOnScreenOnly = static_cast<int8_t>(c.onScreenOnly);
         m_run.m_nStep = 0;
         Run(CMD_SHOT, 1);

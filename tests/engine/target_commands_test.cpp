@@ -6,13 +6,16 @@
 #include <string>
 
 #include "base/checked_vector.h"
+#include "base/main_thread.h"
 #include "engine/conditions.h"
 #include "engine/formula.h"
 #include "engine/param_op.h"
+#include "engine/presentation_commands.h"
 #include "engine/status_op.h"
 #include "engine/target_commands.h"
 #include "records/common_palette.h"
 #include "tests/engine/command_world.h"
+#include "tests/support/sound_log.h"
 
 using namespace cmdtest;
 
@@ -324,6 +327,56 @@ TEST_F(TargetTest, VanishModeOneRemovesShotsMarkedByTheActivityPass) {
     EXPECT_TRUE(HasShot(away));
     DoVanish(*m_self, Command(CMD_VANISH, {{0, 1}, {1, 2}, {2, 1}}));
     EXPECT_TRUE(m_scene.m_lstShots.empty());
+}
+
+// At the screen's edge a scrolling sub-step moves objects in or out of view
+// after the activity pass; the commands' on-screen tests read the pass's
+// flag, not the screen as it is now.
+TEST_F(TargetTest, OnScreenTestsOfCommandsReadTheActivityPassFlag) {
+    SetMainThread();  // sounds are served at once
+    struct Kind {
+        const char* what;
+        std::function<bool(bool inView, double x)> acts;
+    };
+    const Kind kinds[] = {
+        {"vanish mode 0",
+         [this](bool inView, double x) {
+             cTestChara& c = Add(3, nullptr, x, 100);
+             c.m_bInView = inView;
+             DoVanish(*m_self, Command(CMD_VANISH, {{0, 0}, {1, 3}}));
+             return c.m_bDiesNow != 0;
+         }},
+        {"vanish mode 1",
+         [this](bool inView, double x) {
+             cShot& s = AddShot(2, nullptr);
+             s.m_dX = x;
+             s.m_dRight = x + 16;
+             s.m_bActive = 1;
+             s.m_bInView = inView;
+             DoVanish(*m_self, Command(CMD_VANISH, {{0, 1}, {1, 2}}));
+             return !HasShot(s);
+         }},
+        {"play sound, only on screen",
+         [this](bool inView, double x) {
+             soundlog::Scope log;
+             cTestChara& c = Add(4, nullptr, x, 100);
+             c.m_bInView = inView;
+             cEdFlowCmd se = Command(CMD_PLAY_SE, {{0, 7}});
+             se.m_bSoundOnScreenOnly = 1;
+             DoPlaySe(c, se);
+             return soundlog::UserPlayed() == std::vector<int>{7};
+         }},
+    };
+    struct Case {
+        bool inView;
+        double x;  // where the object is now
+    } cases[] = {{true, 5000}, {false, 100}};
+    for (const Kind& k : kinds)
+        for (const Case& c : cases) {
+            EXPECT_EQ(k.acts(c.inView, c.x), c.inView) << k.what << ", flag " << c.inView;
+            m_scene.m_lstShots.clear();
+            for (auto& g : m_scene.m_vShotGroups) g.clear();
+        }
 }
 
 // A chara that is its own grandchild: the walk stops at the depth limit.
