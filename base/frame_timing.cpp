@@ -84,7 +84,7 @@ bool IsFrameTick(int rate) {
         g_t.tickDue = now;
     }
     if (rate == 0) return true;
-    if (now < g_t.tickDue) return false;
+    if (static_cast<int32_t>(now - g_t.tickDue) < 0) return false;
     g_t.tickDue = now + static_cast<uint32_t>(1000 / rate);
     return true;
 }
@@ -113,9 +113,10 @@ bool FrameLimiter(int rate, int show, DDSURFACEDATA* surface) {
             g_t.fpsAverage = sum >> 4;
         }
     }
-    double due = static_cast<double>(g_t.dwTime_OneSec) +
-                 (1000.0 / static_cast<double>(rate)) * static_cast<double>(g_t.nFrameCt_OneSec);
-    if (static_cast<double>(now) < due) return false;
+    // The clock wraps: the second's start may lie a frame ahead of now.
+    const double since = static_cast<double>(static_cast<int32_t>(now - g_t.dwTime_OneSec));
+    const double due = (1000.0 / static_cast<double>(rate)) * static_cast<double>(g_t.nFrameCt_OneSec);
+    if (since < due) return false;
     g_t.nFrameCt_OneSec += 1;
     if (g_t.nFrameCt_OneSec >= rate) {
         // The next second starts where this one's last interval ends, so a
@@ -140,9 +141,8 @@ bool FrameLimiter(int rate, int show, DDSURFACEDATA* surface) {
 
 uint32_t FrameLimiterWaitMs(int rate) {
     if (!g_bD3DActive || rate <= 0 || !g_t.limiterStarted) return 1;
-    const double due = static_cast<double>(g_t.dwTime_OneSec) +
-                       (1000.0 / static_cast<double>(rate)) * static_cast<double>(g_t.nFrameCt_OneSec);
-    const double left = due - static_cast<double>(platform::NowMs());
+    const double due = (1000.0 / static_cast<double>(rate)) * static_cast<double>(g_t.nFrameCt_OneSec);
+    const double left = due - static_cast<double>(static_cast<int32_t>(platform::NowMs() - g_t.dwTime_OneSec));
     if (left <= 1.0) return 1;
     return static_cast<uint32_t>(std::min(std::ceil(left), 1000.0 / rate + 1.0));
 }

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
@@ -9,10 +11,14 @@ namespace {
 
 class cSteadyClock : public IClock {
 public:
+    // Milliseconds since the system started (the monotonic boot clock), cut
+    // to 32 bits: the start-up seed and a stage's seed differ from launch
+    // to launch, and every user of the clock works on differences.
     uint32_t NowMs() override {
-        using namespace std::chrono;
-        static const steady_clock::time_point start = steady_clock::now();
-        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+        timespec ts{};
+        if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+        const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+        return static_cast<uint32_t>(ms);
     }
     void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Milliseconds since an arbitrary start, wrapping at 2^32.
+// Milliseconds since the system started, wrapping at 2^32: compare two
+// readings only by their difference.
 uint32_t NowMs();
 void SleepMs(uint32_t ms);
 
@@ -19,7 +20,7 @@ public:
     virtual ~IClock() = default;
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
-    static IClock& Real();  // the steady clock of the system
+    static IClock& Real();  // the system's monotonic boot clock
 };
 
 // A manual clock for tests, installed for its lifetime: Sleep advances it.

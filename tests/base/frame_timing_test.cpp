@@ -117,6 +117,23 @@ TEST_F(FrameTimingTest, LimiterKeepsTheRateOverManySecondsAndRestartsWhenBehind)
     EXPECT_TRUE(FrameLimiter(60, 0, nullptr));
 }
 
+// The clock counts from the system's start and wraps at 2^32 (every 49.7
+// days): pacing across the wrap keeps its rate.
+TEST_F(FrameTimingTest, PacingHoldsItsRateAcrossTheClocksWrap) {
+    clock.Set(0xFFFFFF00u);
+    int ticks = 0, limited = 0;
+    for (int ms = 0; ms < 1000; ++ms) {
+        if (IsFrameTick(60)) ++ticks;
+        if (FrameLimiter(60, 0, nullptr)) ++limited;
+        else EXPECT_GE(FrameLimiterWaitMs(60), 1u);
+        EXPECT_LE(FrameLimiterWaitMs(60), 18u) << ms;
+        clock.Advance(1);
+    }
+    // 1000 ms at one frame per 16 ms (frame tick) and at exactly 60 a second (limiter).
+    EXPECT_EQ(ticks, 63);
+    EXPECT_EQ(limited, 60);
+}
+
 TEST_F(FrameTimingTest, LimiterWaitIsTheTimeToTheNextFrame) {
     EXPECT_EQ(FrameLimiterWaitMs(60), 1u);  // not started
     ASSERT_TRUE(FrameLimiter(60, 0, nullptr));  // at 1000; the next one is due at 1016.67
