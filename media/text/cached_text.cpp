@@ -1,5 +1,7 @@
 #include "media/text/cached_text.h"
 
+#include <string>
+
 namespace text {
 namespace {
 
@@ -38,8 +40,12 @@ void DrawTextBodyCached(cTextTarget& dst, const TextStyle& style, int x, int y, 
         if (full.DrawWide(dst, px, py, lead, trail)) return;
         const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         if (full.Cells().Add(std::string_view(bytes, 2))) {
+            // A character met for the first time goes into its cell at the
+            // cell's corner: not centred, even for a font that centres.
+            TextStyle atCorner = style;
+            atCorner.centre = false;
             const int index = full.Cells().Used() - 1;
-            DrawFontChar(full.FillTarget(index), style, full.Cells().Cells().back().x,
+            DrawFontChar(full.FillTarget(index), atCorner, full.Cells().Cells().back().x,
                          full.Cells().Cells().back().y, c.code, true);
             full.DrawCell(dst, index, px, py);
         } else {
@@ -48,16 +54,25 @@ void DrawTextBodyCached(cTextTarget& dst, const TextStyle& style, int x, int y, 
     });
 }
 
-// Code c goes to cell c, each byte drawn on its own: the atlas of the rows
-// of HalfAtlasText() without reading a lead byte and the next code as one
-// two-byte character.
+// The half-width atlas is the layout of an empty first row and then, for
+// rows 1 to 15, the row's 16 codes and a line break: code c lands in cell
+// (c mod 16, c div 16), except where a lead byte pairs with the next code
+// of its row (rows 8, 9, 14 and 15) and the two are drawn as one full-width
+// character in one cell, which moves the rest of the row to the left.
 void FillHalfAtlas(cGlyphAtlas& half, const TextStyle& style) {
     half.Clear();
     const TextStyle s = FillStyle(style);
-    for (int c = 16; c < 256 && c < half.Cells().Capacity(); ++c) {
-        const char byte = static_cast<char>(c);
-        if (byte != '\n') FillCell(half, s, c, std::string_view(&byte, 1));
+    if (s.charPitch <= 0 || s.linePitch <= 0) return;
+    std::string rows = "\n";
+    for (int r = 1; r < 16; ++r) {
+        for (int k = 0; k < 16; ++k) rows += static_cast<char>(r * 16 + k);
+        rows += '\n';
     }
+    WalkGrid(s, rows, true, [&](const GridChar& c) {
+        const int index = c.y / s.linePitch * 16 + c.x / s.charPitch;
+        if (index >= half.Cells().Capacity()) return;
+        DrawFontChar(half.FillTarget(index), s, c.x + c.shift, c.y, c.code, c.twoByte);
+    });
 }
 
 void FillFullAtlas(cGlyphAtlas& full, const TextStyle& style, bool rebuild) {

@@ -134,30 +134,79 @@ TEST(CachedText, CellCopiesReplayTheirGlyphs) {
     EXPECT_TRUE(none.painted.empty());
 }
 
-// Code c sits in cell c as the layout draws it (bracket shift included): the
-// half-width katakana in cells 161..223, lead bytes (no character of their
-// own) in empty cells.
+// The half-width atlas is the layout of its rows: code c sits in cell c as
+// the layout draws it (bracket shift included), but a lead byte of rows 8,
+// 9, 14 and 15 pairs with the next code of its row into one full-width
+// character, which moves the rest of the row to the left.
 TEST(CachedText, HalfAtlasCells) {
     auto style = GameFont(1);
     cGlyphAtlas half(text::kFastFontHalf, 16, 16, 16, 16);
     text::FillHalfAtlas(half, style);
+    // What cell c shows: the direct layout of these bytes (empty: nothing).
+    auto holds = [](int c) -> std::string {
+        struct Paired {
+            int cell;
+            const char* bytes;
+        } paired[] = {
+            {0x80, "\x80"},     {0x81, "\x81\x82"}, {0x82, "\x83\x84"}, {0x87, "\x8D\x8E"}, {0x88, "\x8F"},
+            {0x89, ""},         {0x8F, ""},         {0x90, "\x90\x91"}, {0x97, "\x9E\x9F"}, {0x98, ""},
+            {0x9F, ""},         {0xE0, "\xE0\xE1"}, {0xE7, "\xEE\xEF"}, {0xE8, ""},         {0xF5, "\xFA\xFB"},
+            {0xF6, "\xFC"},     {0xF7, "\xFD"},     {0xF9, "\xFF"},     {0xFA, ""},         {0xFF, ""},
+        };
+        for (const Paired& p : paired)
+            if (p.cell == c) return p.bytes;
+        if ((c >= 0x80 && c < 0xA0) || c >= 0xE0) return "?";  // other cells of the paired rows: not checked
+        return c == '\n' ? "" : std::string(1, static_cast<char>(c));
+    };
+    int wide = 0;
     for (int c = 0; c < 256; ++c) {
+        const std::string bytes = holds(c);
+        if (bytes == "?") continue;
         texttest::cRecordingTarget cached, direct;
         half.DrawByte(cached, 40, 20, static_cast<uint8_t>(c));
-        const char byte = static_cast<char>(c);
-        if (c != '\n') text::DrawTextBody(direct, style, 40, 20, std::string_view(&byte, 1), false);
+        text::DrawTextBody(direct, style, 40, 20, bytes, false);
         ASSERT_EQ(cached.painted.size(), direct.painted.size()) << c;
         for (size_t i = 0; i < cached.painted.size(); ++i) {
             EXPECT_EQ(cached.painted[i].penX, direct.painted[i].penX) << c;
             EXPECT_EQ(cached.painted[i].top, direct.painted[i].top) << c;
+            EXPECT_EQ(cached.painted[i].inkX1 - cached.painted[i].inkX0, direct.painted[i].inkX1 - direct.painted[i].inkX0)
+                << c;
         }
+        if (bytes.size() == 2 && !cached.painted.empty()) ++wide;
         if (c >= 0xA1 && c <= 0xDF) {
             EXPECT_EQ(cached.painted.size(), 1u) << c;
         }
-        if (c == 0x81 || c == 0x9F || c == 0xE0 || c < 0x20) {
+        if (c < 0x20 || bytes.empty()) {
             EXPECT_TRUE(cached.painted.empty()) << c;
         }
     }
+    EXPECT_GE(wide, 4) << "the paired cells hold full-width glyphs";
+}
+
+// A full-width character met for the first time is drawn into its new cell
+// at the cell's corner, not centred: a font that centres its glyphs shows it
+// uncentred from the atlas, as it shows the atlas's other new characters.
+TEST(CachedText, ANewFullWidthCellIsNotCentred) {
+    auto centred = GameFont(1);
+    centred.centre = true;
+    auto corner = centred;
+    corner.centre = false;
+    Atlases atlases(centred, text::FullAtlasGrid(true, 16, 16, 640, 480));
+    const std::string added = SJ("漢");
+    texttest::cRecordingTarget cached, again, uncentred, direct;
+    text::DrawTextBodyCached(cached, centred, 30, 40, added, false, atlases.half, atlases.full);
+    text::DrawTextBodyCached(again, centred, 30, 40, added, false, atlases.half, atlases.full);
+    text::DrawTextBody(uncentred, corner, 30, 40, added, false);
+    text::DrawTextBody(direct, centred, 30, 40, added, false);
+    ASSERT_EQ(cached.painted.size(), 1u);
+    ASSERT_EQ(uncentred.painted.size(), 1u);
+    ASSERT_EQ(direct.painted.size(), 1u);
+    ASSERT_EQ(again.painted.size(), 1u);
+    EXPECT_EQ(cached.painted[0].penX, uncentred.painted[0].penX);
+    EXPECT_EQ(cached.painted[0].top, uncentred.painted[0].top);
+    EXPECT_EQ(again.painted[0].penX, uncentred.painted[0].penX);
+    EXPECT_NE(std::make_pair(direct.painted[0].penX, direct.painted[0].top),
+              std::make_pair(uncentred.painted[0].penX, uncentred.painted[0].top));
 }
 
 }  // namespace
