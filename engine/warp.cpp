@@ -183,7 +183,9 @@ bool DoWarp(cChara& c, const cEdFlowCmd& cmd, int fromStatus) {
         c.m_nCellBottom = savedCells[3];
         c.AfterMoveY();
         c.AfterMoveX();
-        // The box on screen was refreshed for the refused place.
+        // Only the place in the stage (position, right and bottom, cells)
+        // was kept; the box on screen, refreshed for the refused place, is
+        // refreshed again so that it shows where the chara stays.
         c.UpdateScreenRect();
         return false;
     }

@@ -243,6 +243,7 @@ TEST_F(WarpTest, RefusedWarpsAreUndone) {
     };
     for (const Case& k : cases) {
         charatest::PlaceOnScreen(*m_self, 576, 480, 32, 32);
+        const int boxLeft = m_self->m_nScrLeft, boxTop = m_self->m_nScrTop, boxRight = m_self->m_nScrRight;
         m_self->m_dSpeedY = 3;
         m_self->m_Draw.abFixed[0] = 1;
         cEdFlowCmd cmd = k.hasMove ? Warp(k.set) : Command(CMD_WARP, {{0, 1}});
@@ -256,6 +257,10 @@ TEST_F(WarpTest, RefusedWarpsAreUndone) {
         EXPECT_EQ(m_self->m_dRight, 576 + 31) << k.name;
         EXPECT_EQ(m_self->m_nCellRight, 18) << k.name;
         EXPECT_EQ(m_self->m_dSpeedY, 3) << k.name;
+        // The box on screen shows the chara where it stays.
+        EXPECT_EQ(m_self->m_nScrLeft, boxLeft) << k.name;
+        EXPECT_EQ(m_self->m_nScrTop, boxTop) << k.name;
+        EXPECT_EQ(m_self->m_nScrRight, boxRight) << k.name;
     }
     // Free to the left: done; a walker's vertical displacement goes, the pin
     // too; the version-980 switch zeroes word 1.
