@@ -61,15 +61,14 @@ void DDBackEndFromDevice() {
 
 namespace {
 
-// A lost surface made at run time is restored and, unless it is drawn at
-// run time (no file), reloaded from its file; false when the reload fails.
+// A lost surface made at run time is restored and flagged lost, so that its
+// owner draws it again, and, when it has a file, reloaded from it; false
+// when the reload fails.
 bool RestoreRunTimeSurface(DDSURFACEDATA& sd) {
     if (!sd.lpDD || !sd.lpDD->lpSurface || gfx::DDSurfIsLost(sd.lpDD->lpSurface) != gfx::DDERR_SURFACELOST) return true;
     gfx::DDSurfRestore(sd.lpDD->lpSurface);
-    if (sd.strFileName.empty() || IsEmptyName(sd.strFileName)) {
-        sd.bLost = 1;
-        return true;
-    }
+    sd.bLost = 1;
+    if (sd.strFileName.empty() || IsEmptyName(sd.strFileName)) return true;
     return DDReloadSurface(&sd, g_DD.nBpp);
 }
 

@@ -160,6 +160,9 @@ TEST_F(StageResources, ALostSurfaceOfTheContainersIsRestoredFromItsFile) {
     EXPECT_FALSE(g_vDedicatedSurfaces[0].lpDD->lpSurface->lost);
     EXPECT_FALSE(g_vEffectSurfaces[0].lpDD->lpSurface->lost);
     EXPECT_EQ(Pixel(&g_vDedicatedSurfaces[0], 5, 5), before);
+    // Reloaded from their files and flagged lost all the same: their owners draw on them again.
+    EXPECT_EQ(g_vDedicatedSurfaces[0].bLost, 1);
+    EXPECT_EQ(g_vEffectSurfaces[0].bLost, 1);
     // A file gone since: the check fails.
     g_vEffectSurfaces[0].lpDD->lpSurface->lost = true;
     g_vEffectSurfaces[0].strFileName = "bmp\\Gone.bmp";
