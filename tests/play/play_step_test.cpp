@@ -170,6 +170,25 @@ TEST_F(PlayStepTest, TimeOutMissesBeforeAnySubStep) {
     EXPECT_TRUE(Sounds().empty());
 }
 
+// The time limit counts seconds at the stage's own pace: one tick every
+// m_nFrameRate frames.
+TEST_F(PlayStepTest, TimeLimitTicksOnceEveryFrameRateFrames) {
+    for (int rate : {60, 30, 20}) {
+        StageBuilder b(20, 10);
+        b.Hero(2, 5);
+        b.Stage().m_bTimeLimit = 1;
+        b.Stage().m_nTimeLimit = 50;
+        b.Stage().m_nFrameRate = rate;
+        Start(b);
+        for (int i = 1; i < rate; ++i) Frame();
+        EXPECT_EQ(m_scene.m_nTimeLeft, 50) << "rate " << rate;
+        Frame();
+        EXPECT_EQ(m_scene.m_nTimeLeft, 49) << "rate " << rate;
+        for (int i = 0; i < rate; ++i) Frame();
+        EXPECT_EQ(m_scene.m_nTimeLeft, 48) << "rate " << rate;
+    }
+}
+
 TEST_F(PlayStepTest, StageEndRequestIsTakenAtTheHerosStep) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
