@@ -139,10 +139,9 @@ int cScenePlay::AdvanceStage() {
             return SCENE_WORLDMAP;
         }
         case GAMETYPE_CHALLENGE: {
-            if (g_Progress.m_nNextStage != 0 && LoadNextStage()) {
-                ClearReplayBuffers();
-                return SCENE_PLAY;
-            }
+            // The chain goes on with the replay buffers as they are: F2 in the
+            // next stage still saves the cleared stage's play.
+            if (g_Progress.m_nNextStage != 0 && LoadNextStage()) return SCENE_PLAY;
             g_Progress.MarkChallengeClear(g_SystemData.m_nStageCount);
             g_Progress.SaveChallenge();
             ClearReplayBuffers();

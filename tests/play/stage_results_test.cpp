@@ -139,6 +139,34 @@ TEST_F(StageResultsTest, AdvancePerGameType) {
     EXPECT_EQ(m_scene.AdvanceStage(), SCENE_WORLDMAP);
 }
 
+// A found and loaded next stage plays on; a story or a stage-file chain
+// starts its replay afresh, a challenge keeps the cleared stage's play, which
+// F2 in the next stage saves.
+TEST_F(StageResultsTest, AFoundNextStageKeepsTheReplayOnlyInAChallenge) {
+    TempWorkDir dir;
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Install();
+    Setup();
+    ASSERT_TRUE(g_Stage.SaveFile("Next-2.stg4_001"));
+    struct Case {
+        int type;
+        bool cleared;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, true}};
+    g_bFreeStage = 0;
+    for (const Case& c : cases) {
+        g_SceneState.g_nGameType = c.type;
+        g_Progress.m_strStageBase = "Next1";
+        g_Progress.m_strNextFile.clear();
+        g_Progress.m_nNextStage = 2;
+        g_Progress.m_nStageNumber = 1;
+        RecordBoth();
+        EXPECT_EQ(m_scene.AdvanceStage(), SCENE_PLAY) << "type " << c.type;
+        EXPECT_EQ(g_Progress.m_nStageNumber, 2) << "type " << c.type;
+        EXPECT_EQ(BothEmpty(), c.cleared) << "type " << c.type;
+    }
+}
+
 TEST_F(StageResultsTest, AdvanceCarriesTheHerosValuesOver) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
