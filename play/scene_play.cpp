@@ -402,7 +402,8 @@ void cScenePlay::UpdateStageEnd() {
             m_nState = CSCENEPLAY_MENU;
             return;
         }
-        if (CheckReplaySaveKeys()) return;
+        // A saved replay does not end the frame: it draws and counts on.
+        CheckReplaySaveKeys();
         if ((rankingMode == 0 || rankingMode == 1) && platform::InputSource().IsKeyHeld(platform::VK_F1 + 2)) EnterRanking(*this);
     }
     if (m_nStep == 0) {
@@ -452,7 +453,7 @@ void cScenePlay::UpdateStageEnd() {
 }
 
 void cScenePlay::UpdateRetry() {
-    if (CheckReplaySaveKeys()) return;
+    CheckReplaySaveKeys();  // the frame goes on after a save, as the stage end's does
     if (m_nStep == 0) {
         g_MenuCursor.Cur().m_nY = 0;
         m_nStep = 1;

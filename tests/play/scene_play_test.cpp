@@ -7,7 +7,11 @@
 
 #include "base/app_state.h"
 #include "base/frame_timing.h"
+#include "base/main_thread.h"
+#include "base/messages.h"
 #include "base/quit.h"
+#include "play/replay_save.h"
+#include "records/system_data.h"
 #include "records/system_ini.h"
 #include "media/frame_loop.h"
 #include "media/gfx/dd_state.h"
@@ -176,6 +180,50 @@ TEST_F(ScenePlayTest, WhichFramesDraw) {
         if (c.state == CSCENEPLAY_STAGEEND) m_scene.m_nStep = 1;
         EXPECT_EQ(Frame(c.buttons), c.draws) << "state " << c.state << " buttons " << c.buttons;
     }
+}
+
+// F1 saves the play at the stage end and at the retry prompt; the frame
+// then goes on: it draws and takes the decide button.
+TEST_F(ScenePlayTest, AReplaySavedAtTheStageEndOrTheRetryPromptEndsNoFrame) {
+    SetMainThread();
+    int saves = 0;
+    SetMainWindowHandler([&saves](int msg, intptr_t, intptr_t) -> intptr_t {
+        if (msg == UM_SAVEREPLAY) {
+            ++saves;
+            g_nReplaySaveDone = 1;
+        }
+        return 0;
+    });
+    const cReplay savedReplay = g_Replay;
+    const int32_t savedRecord = g_SystemData.OptReplayRecord, savedKeys = g_SystemData.m_bReplaySaveKeys;
+    g_SystemData.OptReplayRecord = g_SystemData.m_bReplaySaveKeys = 1;
+    g_Stage.m_bReplaySave = 1;
+    g_Stage.m_bAutoAdvance = 0;
+    g_Stage.m_bClearBanner = 0;
+    const int16_t words[2] = {4, 16};
+    g_Replay.RecordReplayFrame(words);
+    m_keys.keys = {platform::VK_F1};
+    struct Case {
+        int state, step, next;
+    } cases[] = {{CSCENEPLAY_STAGEEND, 1, CSCENEPLAY_FADEOUT}, {CSCENEPLAY_RETRY, 0, CSCENEPLAY_READY}};
+    for (const Case& c : cases) {
+        m_scene.m_nState = c.state;
+        m_scene.m_nStep = c.step;
+        m_scene.m_nStateFrames = 200;
+        g_nReplayKeyWait = 0;
+        const int before = saves;
+        EXPECT_TRUE(Frame(0)) << "state " << c.state << " draws";
+        EXPECT_EQ(saves, before + 1) << "state " << c.state;
+        EXPECT_EQ(m_scene.m_nState, c.state);
+        Frame(1);
+        EXPECT_EQ(m_scene.m_nState, c.next) << "state " << c.state << " takes the decide button";
+        EXPECT_EQ(saves, before + 2);
+    }
+    SetMainWindowHandler({});
+    g_Replay = savedReplay;
+    g_SystemData.OptReplayRecord = savedRecord;
+    g_SystemData.m_bReplaySaveKeys = savedKeys;
+    g_nReplayKeyWait = 0;
 }
 
 TEST_F(ScenePlayTest, MenuEntriesByGameKindAndOption) {
