@@ -339,6 +339,18 @@ TEST_F(SceneManagerTest, InputUpdateDetectsJoysticksOnceThenPolls) {
     UpdateFrameInput();
     UpdateFrameInput();
     EXPECT_EQ(detections(), 2);
+    // The idle countdown between scans counts seconds at the scene's rate;
+    // an unpaced stage (rate 0, or a negative one) counts at 60 instead of
+    // scanning on every frame.
+    for (auto [rate, passed] : std::vector<std::pair<int, int>>{{60, 60}, {30, 30}, {120, 120}, {0, 60}, {-5, 60}}) {
+        g_SceneState.m_nFrameRate = rate;
+        ClearMediaCallLog();
+        UpdateFrameInput();
+        const std::vector<std::string> log = MediaCallLog();
+        EXPECT_NE(std::find(log.begin(), log.end(), "DetectJoysticks " + std::to_string(passed)), log.end())
+            << "rate " << rate;
+    }
+    g_SceneState.m_nFrameRate = 60;
 }
 
 TEST(PingPongStep, BouncesBetweenTheBoundsAndReportsTheLowTurn) {
