@@ -244,8 +244,9 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int colo
     DDAdjustTextureSize(tw, th);
     if (!DDCheckTextureSize(tw, th))
         ReportLogfDebug(SJ("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)").c_str(), file.c_str());
-    uint32_t key = 0;
-    if (colourKey == 1) key = OpaqueArgb(g_DD.nBpp == 16 ? lpDTCon->rgbTransmit16 : lpDTCon->rgbTransmit);
+    // A texture from a file always keys out the transparent colour; the
+    // slot's colour-key flag decides only the clear before a plain copy.
+    const uint32_t key = OpaqueArgb(g_DD.nBpp == 16 ? lpDTCon->rgbTransmit16 : lpDTCon->rgbTransmit);
     if (dt.nMemType == DTMEMORYTYPE_VIDEO_NORT) {
         DebugLog(SJ("DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。"));
         dt.nMemType = DTMEMORYTYPE_VIDEO_RT;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -98,6 +100,47 @@ struct StartOptions {
     // Changes to the system data after the start, before the first frame.
     std::function<void(cSystemData&)> tweak;
 };
+
+// A 24-bit Windows bitmap w x h, pixels 0x00RRGGBB, top row first.
+inline std::string Bmp24(int w, int h, const std::vector<uint32_t>& px) {
+    const int stride = (w * 3 + 3) & ~3;
+    const uint32_t size = 54 + static_cast<uint32_t>(stride * h);
+    std::string b(size, '\0');
+    auto le = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    le(2, size, 4);
+    le(10, 54, 4);
+    le(14, 40, 4);
+    le(18, static_cast<uint32_t>(w), 4);
+    le(22, static_cast<uint32_t>(h), 4);
+    le(26, 1, 2);
+    le(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) le(54 + size_t(h - 1 - y) * stride + size_t(x) * 3, px[size_t(y) * w + x], 3);
+    return b;
+}
+
+// The transparent colour of the demo: entry 0 of its 8-bit palette picture
+// (0x00RRGGBB).
+inline uint32_t TransparentColour(const testsupport::TempWorkDir& dir) {
+    std::ifstream f(dir.Path() / "bmp" / "plt" / "Palette.bmp", std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (b.size() < 60) return 0;
+    auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(b[at])); };
+    const size_t palette = 14 + (byte(14) | byte(15) << 8);
+    return byte(palette + 2) << 16 | byte(palette + 1) << 8 | byte(palette);
+}
+
+// A 640 x 480 picture in one colour (0x306090) with a band of the
+// transparent colour across it (x 80..559, y 100..199).
+inline std::string KeyedPicture(uint32_t key) {
+    std::vector<uint32_t> px(640 * 480, 0x306090);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 80; x < 560; ++x) px[size_t(y) * 640 + x] = key;
+    return Bmp24(640, 480, px);
+}
 
 class DemoRun {
 public:

@@ -34,27 +34,6 @@ void WriteSlot(int n, int score) {
     ASSERT_TRUE(p.SaveFile(name));
 }
 
-// A 24-bit Windows bitmap w x h, pixels 0x00RRGGBB, top row first.
-std::string Bmp24(int w, int h, const std::vector<uint32_t>& px) {
-    const int stride = (w * 3 + 3) & ~3;
-    const uint32_t size = 54 + static_cast<uint32_t>(stride * h);
-    std::string b(size, '\0');
-    auto le = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    le(2, size, 4);
-    le(10, 54, 4);
-    le(14, 40, 4);
-    le(18, static_cast<uint32_t>(w), 4);
-    le(22, static_cast<uint32_t>(h), 4);
-    le(26, 1, 2);
-    le(28, 24, 2);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) le(54 + size_t(h - 1 - y) * stride + size_t(x) * 3, px[size_t(y) * w + x], 3);
-    return b;
-}
-
 // Seven 96 x 32 item strips: a colour per action with a darker edge.
 std::string GameModeBmp() {
     const uint32_t colours[7] = {0xE04040, 0x40A0E0, 0xE0C040, 0x40C060, 0xA060E0, 0xE08030, 0x808080};
@@ -90,6 +69,25 @@ TEST(TitleGolden, MenuInBothDeviceFamilies) {
         EXPECT_EQ(g_SceneSurfaces.at(0).bLost, 0);
         EXPECT_EQ(Golden(c.golden, run.Shown()), "");
     }
+}
+
+// On the Direct3D device a picture from a file keys out the transparent
+// colour, also in a slot without the colour-key flag (the title's): the band
+// shows what lies under the picture, not the transparent colour.
+TEST(TitleGolden, TransparentColourOfTheTitlePictureOnDirect3D) {
+    uint32_t key = 0;
+    StartOptions o;
+    o.prepare = [&key](const testsupport::TempWorkDir& dir) {
+        key = TransparentColour(dir);
+        dir.WriteFile("bmp/Title.bmp", KeyedPicture(key));
+    };
+    DemoRun run(o);
+    ASSERT_TRUE(run.Started());
+    const std::vector<uint32_t> frame = MenuFrame(run);
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    EXPECT_NE(frame[size_t(150) * 640 + 90] & 0xFFFFFF, key);
+    EXPECT_EQ(frame[size_t(100) * 640 + 20] & 0xFFFFFF, 0x306090u);
+    EXPECT_EQ(Golden("title_keyed_d3d32.png", frame), "");
 }
 
 TEST(TitleGolden, EnglishDemo) {

@@ -115,6 +115,36 @@ TEST(WorldMapGolden, ViewAtTheLeftEdge) {
     EXPECT_EQ(Golden("world_map_edge.png", run.Shown()), "");
 }
 
+// The map's back picture on the Direct3D device keys out the transparent
+// colour, though its slot has no colour-key flag: the band shows the back
+// colour under it.
+TEST(WorldMapGolden, TransparentColourOfTheBackPictureOnDirect3D) {
+    uint32_t key = 0;
+    StartOptions o = MapOptions(false);
+    o.prepare = [&key](const testsupport::TempWorkDir& dir) {
+        key = TransparentColour(dir);
+        dir.WriteFile("bmp/KeyedBack.bmp", KeyedPicture(key));
+    };
+    MapRun run(o);
+    ASSERT_TRUE(run.Started());
+    // The picture shows through the empty chip cells of the grass, from
+    // (288, 224) on the screen at the map's left edge.
+    g_WorldMap.m_vecChipAttr.at(0).m_nChipPicture = 4;
+    g_WorldMap.m_bBackPicture = 1;
+    g_WorldMap.m_strBackPicture = "bmp\\KeyedBack.bmp";
+    g_WorldMap.m_nBackColor = 13;
+    MapRun::NewStory(0, 0);
+    ASSERT_TRUE(run.Enter(SCENE_WORLDMAP));
+    run.Tap(platform::VK_LEFT);
+    const std::vector<uint32_t> frame = run.Shown();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    int keyed = 0;
+    for (uint32_t p : frame) keyed += (p & 0xFFFFFF) == key;
+    EXPECT_EQ(keyed, 0) << "the transparent colour shows";
+    EXPECT_EQ(frame[size_t(224 + 80) * 640 + 288 + 100] & 0xFFFFFF, 0x306090u) << "the picture shows";
+    EXPECT_EQ(Golden("world_map_keyed_d3d32.png", frame), "");
+}
+
 int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
 TEST(WorldMapWalk, TitleNewGameStageMapMenuAndBackToTheTitle) {
