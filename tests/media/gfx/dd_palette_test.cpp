@@ -76,6 +76,8 @@ TEST_F(GfxTest, PaletteLoadFailuresAndDirect3DOnlyNotes) {
 // depth that builds one: Direct3D 16 bits compares the pixel's fields scaled
 // to 0..255 (a colour-keyed surface's transparent pixels are number 0),
 // DirectDraw 16 bits compares the entries as 16-bit values, 32 bits the bytes.
+// A Direct3D texture from a file keys out the transparent colour whatever
+// the slot's flag: without the flag its transparent texel reads as black.
 TEST_F(GfxTest, PaletteIndexMap) {
     testbmp::Write("p24.bmp", PaletteBmp24());
     // 4 x 1: palette colour 7, a colour of no entry, colour 200, colour 0.
@@ -90,11 +92,12 @@ TEST_F(GfxTest, PaletteIndexMap) {
         const char* palette;
         const char* image;
         int key;
+        int transparent;  // the number of the transparent pixel
     } cases[] = {
-        {1, 16, "bmp\\plt\\Palette.bmp", "m24.bmp", 0}, {1, 16, "bmp\\plt\\Palette.bmp", "m24.bmp", 1},
-        {1, 16, "p24.bmp", "m8.bmp", 1},                   {0, 16, "p24.bmp", "m24.bmp", 0},
-        {0, 16, "bmp\\plt\\Palette.bmp", "m8.bmp", 0},   {1, 32, "bmp\\plt\\Palette.bmp", "m24.bmp", 0},
-        {0, 32, "bmp\\plt\\Palette.bmp", "m24.bmp", 0},  {0, 32, "p24.bmp", "m8.bmp", 0},
+        {1, 16, "bmp\\plt\\Palette.bmp", "m24.bmp", 0, 5}, {1, 16, "bmp\\plt\\Palette.bmp", "m24.bmp", 1, 0},
+        {1, 16, "p24.bmp", "m8.bmp", 1, 0},                   {0, 16, "p24.bmp", "m24.bmp", 0, 0},
+        {0, 16, "bmp\\plt\\Palette.bmp", "m8.bmp", 0, 0},   {1, 32, "bmp\\plt\\Palette.bmp", "m24.bmp", 0, 5},
+        {0, 32, "bmp\\plt\\Palette.bmp", "m24.bmp", 0, 0},  {0, 32, "p24.bmp", "m8.bmp", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.useD3D ? "Direct3D " : "DirectDraw ") << c.bpp << " " << c.palette << " "
@@ -108,7 +111,7 @@ TEST_F(GfxTest, PaletteIndexMap) {
         ASSERT_EQ(DDCreateSurfaceFromFile(&sd, c.image, c.key, c.bpp, 1, 0, 0, 1, 0, 0, 0), 0);
         const std::vector<uint8_t>* map = c.useD3D ? sd.lpDT->lpPalIdx : sd.lpDD->lpPalIdx;
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ((std::vector<int>{(*map)[0], (*map)[1], (*map)[2], (*map)[3]}), (std::vector<int>{7, 0, 200, 0}));
+        EXPECT_EQ((std::vector<int>{(*map)[0], (*map)[1], (*map)[2], (*map)[3]}), (std::vector<int>{7, 0, 200, c.transparent}));
         g_LiveSurfaces.remove(&sd);
         DDReleaseSurfaceData(&sd);
     }
