@@ -12,6 +12,7 @@
 #include "base/error_box.h"
 #include "base/files.h"
 #include "base/frame_timing.h"
+#include "base/log.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/scene_state.h"
@@ -436,6 +437,9 @@ void cScenePlay::SetupStage(int restart, int newStage) {
     StartStageMusic(playback, newStage);
     // Serial numbers start again; the speed level sets the stage's pace.
     m_nCharaSerial = m_nItemSerial = m_nShotSerial = m_nEffectSerial = 0;
+    if (g_Stage.m_nSpeedLevel > cStage::kMaxSpeedLevel)
+        ReportLogf(SJ("%s : 速度レベル %d はレベル10で動かします").c_str(), g_Stage.m_strPath.c_str(),
+                   g_Stage.m_nSpeedLevel);
     g_Stage.ApplySpeedLevel(g_Stage.m_nSpeedLevel);
     SetupScrollAxes(*this);
     if (!BuildMapCells(*this)) return fail();

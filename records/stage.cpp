@@ -190,7 +190,10 @@ cDefContext cStage::Context() const {
 
 void cStage::ApplySpeedLevel(int32_t nLevel) {
     m_nSpeedLevel = nLevel;
-    const bool fine = nLevel >= 11 && nLevel <= 19;
+    // The editor gives levels 1 to 19; a higher one (a damaged file) plays
+    // as level 10, the most sub-steps the editor can give.
+    if (nLevel > kMaxSpeedLevel) nLevel = 10;
+    const bool fine = nLevel >= 11 && nLevel <= kMaxSpeedLevel;
     int32_t b = fine ? nLevel - 10 : nLevel;
     // Level 0 or below would leave no sub-step and divide by zero.
     if (b < 1) b = 1;

@@ -354,6 +354,21 @@ TEST(PingPongStep, BouncesBetweenTheBoundsAndReportsTheLowTurn) {
     EXPECT_EQ(dir, 0);
 }
 
+// A negative step of a damaged System.dat: the value rests on a bound and
+// never runs off, however many frames pass, in either direction.
+TEST(PingPongStep, NegativeStepsStayBetweenTheBounds) {
+    for (const int step : {-1, -200, INT32_MIN, INT32_MIN + 1}) {
+        for (int start : {0, 1}) {
+            int v = 128, dir = start;
+            for (int frame = 0; frame < 8; ++frame) {
+                PingPongStep(v, dir, step, 0, 255);
+                EXPECT_GE(v, 0) << step << " " << start << " " << frame;
+                EXPECT_LE(v, 255) << step << " " << start << " " << frame;
+            }
+        }
+    }
+}
+
 TEST(CycleColors, BlinkTableFollowsTheChannelsAndPhase) {
     DDBackEnd() = DDBACKEND{};
     DDBackEnd().direct3D = true;

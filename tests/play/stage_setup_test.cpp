@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/scene_state.h"
@@ -21,6 +22,7 @@
 #include "play/stage_setup.h"
 #include "tests/support/stage_builder.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/temp_dir.h"
 
 using namespace stagetest;
 
@@ -306,6 +308,22 @@ TEST_F(SetupTest, ShotScheduleFollowsTheStage) {
     Setup();
     EXPECT_EQ(g_Stage.m_nSubSteps, 8);
     EXPECT_EQ(m_scene.m_vSubStepActive, (cCheckedVector<int32_t>{1, 0, 1, 0, 0, 1, 0, 0}));
+}
+
+// A level above the editor's 19 (a damaged stage or replay) plays as level
+// 10, and the report names the file.
+TEST_F(SetupTest, SpeedLevelAboveNineteenPlaysAsTenAndIsReported) {
+    testsupport::TempWorkDir dir;
+    ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Stage().m_nSpeedLevel = 1000;
+    b.Stage().m_strPath = "data\\stg4\\Broken.stg4_1000";
+    b.Install();
+    Setup();
+    EXPECT_EQ(g_Stage.m_nSubSteps, 10);
+    EXPECT_EQ(m_scene.m_vSubStepActive.size(), 10u);
+    EXPECT_NE(dir.ReadFile("Report_Game.txt").find("data\\stg4\\Broken.stg4_1000"), std::string::npos);
 }
 
 // A retry after a shown picture, a running effect and screen effect, a

@@ -86,7 +86,7 @@ TEST(Stage, SpeedTable) {
         double cap, capStep;
     };
     const Case cases[] = {
-        {10, 10, 60.0, 6.0}, {15, 5, 60.0, 12.0}, {20, 20, 120.0, 6.0}, {1, 1, 6.0, 6.0},
+        {10, 10, 60.0, 6.0}, {15, 5, 60.0, 12.0}, {20, 10, 60.0, 6.0}, {1, 1, 6.0, 6.0}, {INT32_MAX, 10, 60.0, 6.0},
         {11, 1, 60.0, 60.0}, {19, 9, 60.0, 60.0 / 9}, {0, 1, 6.0, 6.0},  {-4, 1, 6.0, 6.0},
     };
     for (const Case& c : cases) {
@@ -104,12 +104,6 @@ TEST(Stage, SpeedTable) {
         EXPECT_DOUBLE_EQ(s.m_dSpeedCapStep, c.capStep) << c.level;
         EXPECT_DOUBLE_EQ(s.m_dGravityStep, 0.5 / (b * b)) << c.level;
     }
-    // A level no editor writes: no overflow, the counts saturate.
-    cStage s;
-    s.ApplySpeedLevel(INT32_MAX);
-    EXPECT_EQ(s.m_nSubSteps, INT32_MAX);
-    EXPECT_EQ(s.m_nTenthSteps, INT32_MAX);
-    EXPECT_EQ(s.m_nAirTimeLimit, INT32_MAX);
 }
 
 TEST(Stage, SavedFileRoundTripsAndEndsWithTheEndCode) {
