@@ -15,6 +15,7 @@
 #include "media/text/dd_fade.h"
 #include "frontend/data/option_data.h"
 #include "records/system_data.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,27 @@ TEST_F(SceneManagerTest, SceneThatCannotBeCreatedLeavesItsSlotEmpty) {
         EXPECT_EQ(g_bQuit.load(), 1);
         EXPECT_EQ(boxes.Boxes().size(), c.expectBox ? 1u : 0u);
     }
+}
+
+// A scene whose frame cannot allocate: an error box naming the scene's
+// frame, the quit, and the end saves still run (no std::terminate).
+TEST_F(SceneManagerTest, AllocationFailureInAFrameEndsWithABoxAndKeepsTheEndSaves) {
+    class Hungry : public cScene {
+    public:
+        void Run() override { throw std::bad_alloc(); }
+    };
+    platform::CapturedMessageBoxes boxes;
+    SetSceneFactory(4, [] () -> cScene* { return new Hungry(); });
+    g_SceneState.m_nSceneKind = 4;
+    EXPECT_TRUE(g_SceneManager.Update());
+    EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("stage list"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].text.find(SJ("メモリが不足しています！")), std::string::npos);
+    g_bQuit = 0;
+    SetQuitAndClose();  // a plain fatal quit keeps no saves
+    EXPECT_FALSE(QuitKeepsEndSaves());
 }
 
 TEST_F(SceneManagerTest, OwnKindAsNextKeepsTheObjectAndKindsAbove7DeleteAll) {

@@ -3,6 +3,7 @@
 // the before-start event, what a retried try starts from, the frame rate,
 // the menu music and the carried start position.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,24 @@ TEST_F(SetupTest, MapTooLargeOrUnreadableReplayEndsTheSetUp) {
 
 // A stage that takes the carried values: the hero's placement and its
 // counters get them before the hero is made.
+// Any allocation of the set-up that fails gives the set-up's message, the
+// quit, and the end saves still run (no std::terminate).
+TEST_F(SetupTest, AllocationFailureAnywhereInTheSetUpGivesItsMessage) {
+    platform::CapturedMessageBoxes boxes;
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Install();
+    SetStageSetupHookForTests([] { throw std::bad_alloc(); });
+    Setup();
+    SetStageSetupHookForTests(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, SJ("メモリ不足により、ステージの初期設定に失敗しました！"));
+    EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
+    EXPECT_EQ(m_scene.m_bInSetup, 0);
+    g_bQuit = 0;
+}
+
 TEST_F(SetupTest, CarriedValuesReachTheHero) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
