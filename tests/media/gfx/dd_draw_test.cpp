@@ -291,27 +291,31 @@ std::vector<uint32_t> CircleByHand(int cx, int cy, int r, uint32_t c) {
 }
 
 TEST_F(DrawTest, CircleStopsAtTheSurfaceEdges) {
-    const uint32_t c7 = PalNumToRGB(7) & 0xFFFFFF;
-    struct Case {
-        int cx, cy, r;
-    };
-    // Off every edge, crossing corners, enclosing the surface, and the
-    // radius of an "unlimited" area (16 x 999999) and one whose doubling
-    // overflows an int.
-    const Case cases[] = {
-        {100, 100, 30}, {-20, 240, 50},   {700, 100, 90},        {320, -40, 60},        {320, 520, 41},
-        {0, 0, 700},    {-900, -900, 1300}, {320, 240, 400},     {320, 240, 15999984},  {320, 240, (1 << 30) + 5},
-        {-5000, 240, 5100}, {320, 240, 2147483647},
-    };
-    for (const Case& k : cases) {
-        DDFillSurfaceRGB(&g_BackBuffer, 0xFF000000);
-        DDCircle(&g_BackBuffer, k.cx, k.cy, k.r, 7);
-        const auto f = Frame(&g_BackBuffer);
-        if (k.r <= 10000) {
-            EXPECT_EQ(f, CircleByHand(k.cx, k.cy, k.r, c7)) << k.cx << " " << k.cy << " " << k.r;
-        } else {
-            EXPECT_EQ(std::count(f.begin(), f.end(), c7), 0) << k.r;  // the surface lies inside
+    for (const int d3d : {1, 0}) {
+        ASSERT_TRUE(InitAll(d3d, 32, 0));
+        const uint32_t c7 = PalNumToRGB(7) & 0xFFFFFF;
+        struct Case {
+            int cx, cy, r;
+        };
+        // Off every edge, crossing corners, enclosing the surface, and the
+        // radius of an "unlimited" area (16 x 999999) and one whose doubling
+        // overflows an int.
+        const Case cases[] = {
+            {100, 100, 30}, {-20, 240, 50},   {700, 100, 90},        {320, -40, 60},        {320, 520, 41},
+            {0, 0, 700},    {-900, -900, 1300}, {320, 240, 400},     {320, 240, (1 << 30) + 5}, {320, 240, 15999984},
+            {-5000, 240, 5100}, {320, 240, 2147483647},
+        };
+        for (const Case& k : cases) {
+            DDFillSurfaceRGB(&g_BackBuffer, 0xFF000000);
+            DDCircle(&g_BackBuffer, k.cx, k.cy, k.r, 7);
+            const auto f = Frame(&g_BackBuffer);
+            if (k.r <= 10000) {
+                EXPECT_EQ(f, CircleByHand(k.cx, k.cy, k.r, c7)) << k.cx << " " << k.cy << " " << k.r;
+            } else {
+                EXPECT_EQ(std::count(f.begin(), f.end(), c7), 0) << k.r;  // the surface lies inside
+            }
         }
+        DDEnd();
     }
 }
 
