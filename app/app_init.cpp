@@ -564,7 +564,13 @@ bool AppInit(const std::string& commandLine, int editorTest, bool headless) {
 }
 
 void AppEnd() {
-    if (g_bRunning && !g_bQuit) SaveUserFilesAtExit();
+    if (g_bRunning && (!g_bQuit || QuitKeepsEndSaves())) {
+        // A failed allocation closed the program: the user's files are sound
+        // and are written as at any end (the threads have stopped).
+        const int quit = g_bQuit.exchange(0);
+        SaveUserFilesAtExit();
+        g_bQuit = quit;
+    }
     DS_End();
     DS_BgmEnd();
     g_SceneManager.DeleteAllScenes();

@@ -224,7 +224,9 @@ void cMainWindow::PlayBgmEntry(int track, int entry) {
     int volume = 0;
     BgmRecord(entry, file, volume);
     int level = std::clamp(MusicVolumeLevel(), 0, 7);
-    DS_BgmSetTrack(track, file, kLevelPercent[level] * volume / 100);
+    // The music table's volume is not checked where it is read.
+    const long long scaled = static_cast<long long>(kLevelPercent[level]) * volume / 100;
+    DS_BgmSetTrack(track, file, static_cast<int>(scaled));
 }
 
 intptr_t cMainWindow::OnMessage(int msg, intptr_t wParam, intptr_t lParam) {

@@ -136,7 +136,15 @@ bool cSceneManager::Update() {
     } catch (const std::string& text) {
         DebugLogFatal("%s", text.c_str());
     }
-    if (cScene* scene = SceneOf(kind)) scene->Run();
+    if (cScene* scene = SceneOf(kind)) {
+        try {
+            scene->Run();
+        } catch (const std::bad_alloc&) {
+            static const char* const kNames[8] = {"title",       "world map",   "map menu", "stage select",
+                                                  "stage list",  "replay list", "play",     "options"};
+            AllocationFailureExit(Format("the %s scene's frame", kind >= 0 && kind < 8 ? kNames[kind] : "?"));
+        }
+    }
     int fps = GetFramesPerSecond(1);
     int frameTime = GetFrameTime(1);
     if (g_lpPlayScene) PlaySceneSetFps(fps);

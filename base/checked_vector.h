@@ -61,7 +61,7 @@ public:
     void InsertAt(long long index, const T& value) {
         if (index == 0) {
             this->push_front(value);
-        } else if (index < static_cast<long long>(this->size())) {
+        } else if (index > 0 && index < static_cast<long long>(this->size())) {
             auto it = this->begin();
             std::advance(it, index);
             this->insert(it, value);

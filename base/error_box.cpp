@@ -78,3 +78,9 @@ void OutOfMemoryExit() {
     ErrorBox(SJ("メモリが不足しています！"));
     SetQuitAndClose();
 }
+
+void AllocationFailureExit(const std::string& what) {
+    ReportLogf("bad_alloc: %s", what.c_str());
+    ErrorBox(SJ("メモリが不足しています！") + "\n" + what);
+    SetQuitKeepingEndSaves();
+}

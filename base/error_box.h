@@ -10,3 +10,6 @@ int ErrorBox(const std::string& text);
 int ErrorBoxf(const char* format, ...) TOVARO_PRINTF(1, 2);
 int DebugErrorBoxf(const char* format, ...) TOVARO_PRINTF(1, 2);
 void OutOfMemoryExit();
+// A failed allocation on a game-side thread: an error box naming what could
+// not be made, then the quit; the end saves still run.
+void AllocationFailureExit(const std::string& what);

@@ -8,6 +8,7 @@ namespace {
 std::mutex g_mutex;
 std::function<void()> g_handler;
 std::atomic<int> g_nRequests{0};
+std::atomic<int> g_bKeepEndSaves{0};
 }  // namespace
 
 void PostCloseRequest() {
@@ -28,6 +29,15 @@ void SetCloseRequestHandler(std::function<void()> handler) {
 int CloseRequestCount() { return g_nRequests.load(); }
 
 void SetQuitAndClose() {
+    g_bKeepEndSaves = 0;
     g_bQuit = 1;
     PostCloseRequest();
 }
+
+void SetQuitKeepingEndSaves() {
+    g_bKeepEndSaves = 1;
+    g_bQuit = 1;
+    PostCloseRequest();
+}
+
+bool QuitKeepsEndSaves() { return g_bKeepEndSaves.load() != 0; }

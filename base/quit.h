@@ -17,3 +17,8 @@ int CloseRequestCount();  // requests made since start (for tests)
 
 // g_bQuit := 1 and a close request.
 void SetQuitAndClose();
+
+// The same for a failure that leaves the user's files sound (a failed
+// allocation): the end of the program still saves them.
+void SetQuitKeepingEndSaves();
+bool QuitKeepsEndSaves();

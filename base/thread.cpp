@@ -1,5 +1,6 @@
 #include "base/thread.h"
 
+#include "base/error_box.h"
 #include "base/log.h"
 #include "base/main_thread.h"
 #include "base/quit.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <thread>
 
 struct ThreadControl {
@@ -102,7 +104,13 @@ bool cThread::Start(Proc proc, void* arg) {
                 std::unique_lock<std::mutex> l(ctl->m);
                 ctl->cv.wait(l, [&] { return ctl->go; });
             }
-            proc(arg);
+            try {
+                proc(arg);
+            } catch (const std::bad_alloc&) {
+                // What the procedure did not catch itself ends the program
+                // with a message instead of std::terminate.
+                AllocationFailureExit("a worker thread's work");
+            }
             platform::ReleaseThreadData();
             if (ctl->carriesToken) g_tokenOwner = ctl->tokenFrom;
             {

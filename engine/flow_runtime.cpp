@@ -151,11 +151,55 @@ int32_t& CmdParam(cEdFlowCmd& cmd, long long i) {
 
 int32_t CmdParam(const cEdFlowCmd& cmd, long long i) { return CmdParam(const_cast<cEdFlowCmd&>(cmd), i); }
 
+namespace {
+
+// The chara whose flow holds the variables, and that flow; null when they
+// are no chara's flow's (an item's, or none).
+cChara* FlowVarsOwner(const int32_t* vars, cFlow** flowOut) {
+    const auto holds = [&](cChara& c) {
+        for (cFlow& f : c.m_vFlows)
+            if (f.m_anVars == vars) {
+                *flowOut = &f;
+                return true;
+            }
+        return false;
+    };
+    for (cCharaPlayer& p : g_vPlayers)
+        if (holds(p)) return &p;
+    for (cCharaComputer& c : g_lstCharas)
+        if (holds(c)) return &c;
+    return nullptr;
+}
+
+// The chara at the address, when it still lives (the address is compared,
+// not read).
+cChara* LiveChara(const cChara* at) {
+    for (cCharaPlayer& p : g_vPlayers)
+        if (&p == at) return &p;
+    for (cCharaComputer& c : g_lstCharas)
+        if (&c == at) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
 cFlowVarsGuard::cFlowVarsGuard(cScenePlay* scene)
-    : m_lpScene(scene), m_lpSaved(scene ? scene->m_lpCurFlowVars : nullptr) {}
+    : m_lpScene(scene), m_lpSaved(scene ? scene->m_lpCurFlowVars : nullptr) {
+    if (!m_lpSaved) return;
+    cFlow* flow = nullptr;
+    m_lpOwner = FlowVarsOwner(m_lpSaved, &flow);
+    if (flow) m_nFlowKey = flow->m_nKey;
+}
 
 cFlowVarsGuard::~cFlowVarsGuard() {
-    if (m_lpScene) m_lpScene->m_lpCurFlowVars = m_lpSaved;
+    if (!m_lpScene) return;
+    if (!m_lpOwner) {
+        m_lpScene->m_lpCurFlowVars = m_lpSaved;
+        return;
+    }
+    cChara* owner = LiveChara(m_lpOwner);
+    cFlow* flow = owner ? FindFlowByKey(owner, nullptr, m_nFlowKey) : nullptr;
+    m_lpScene->m_lpCurFlowVars = flow ? flow->m_anVars : nullptr;
 }
 
 void ExecCmd(cChara& chara, cFlowCmd& cmd) {

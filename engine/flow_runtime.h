@@ -68,6 +68,11 @@ public:
 private:
     cScenePlay* m_lpScene;
     int32_t* m_lpSaved;
+    // When the variables were a chara's flow's: the chara and the flow's
+    // key, so that a flow vector that moved meanwhile is followed (and a
+    // flow that went restores none) instead of an old address.
+    const cChara* m_lpOwner = nullptr;
+    int32_t m_nFlowKey = 0;
 };
 
 // Nested starts of stage-start flows run inline up to this depth; a deeper

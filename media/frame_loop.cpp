@@ -1,5 +1,7 @@
 #include "media/frame_loop.h"
 
+#include <algorithm>
+
 #include "base/error_box.h"
 #include "base/frame_timing.h"
 #include "base/log.h"
@@ -74,21 +76,23 @@ bool CheckLostSurfaces() {
 }
 
 bool PingPongStep(int& value, int& direction, int step, int low, int high) {
-    int old = value;
+    // A negative step (System.dat) walks away from the bound it heads for;
+    // the value then rests on the other bound instead of running off.
     if (direction == 0) {
-        value += step;
-        if (value >= high) {
-            value = old;
+        const long long next = static_cast<long long>(value) + step;
+        if (next >= high) {
             direction = 1;
+        } else {
+            value = static_cast<int>(std::max<long long>(next, low));
         }
         return false;
     }
-    value -= step;
-    if (value <= low) {
-        value = old;
+    const long long next = static_cast<long long>(value) - step;
+    if (next <= low) {
         direction = 0;
         return true;
     }
+    value = static_cast<int>(std::min<long long>(next, high));
     return false;
 }
 

@@ -76,6 +76,27 @@ void EraseFlowRecord(cCheckedVector<cFlow>& flows, std::vector<cEdFlow>& defs, s
     if (cmdInErased) scene->m_lpCurFlowCmd = nullptr;
 }
 
+// Inserts count empty flows at `at`. The vector may move: the scene's
+// current flow and flow variables, when they were one of these flows, follow
+// their flow to its new place (only the old addresses are compared). The
+// instances keep their storage when a flow moves.
+void InsertFlowRecords(cCheckedVector<cFlow>& flows, size_t at, size_t count) {
+    cScenePlay* scene = PlayScene();
+    long long curFlow = -1, curVars = -1;
+    if (scene) {
+        for (size_t j = 0; j < flows.size(); ++j) {
+            cFlow& f = flows[j];
+            if (scene->m_lpCurFlow == &f) curFlow = static_cast<long long>(j);
+            if (scene->m_lpCurFlowVars == f.m_anVars) curVars = static_cast<long long>(j);
+        }
+    }
+    flows.insert(flows.begin() + static_cast<long long>(at), count, cFlow{});
+    if (!scene) return;
+    const auto moved = [&](long long j) { return static_cast<size_t>(j) + (static_cast<size_t>(j) >= at ? count : 0); };
+    if (curFlow >= 0) scene->m_lpCurFlow = &flows[moved(curFlow)];
+    if (curVars >= 0) scene->m_lpCurFlowVars = flows[moved(curVars)].m_anVars;
+}
+
 }  // namespace
 
 int cChara::ExpandFirstLoop(std::vector<cEdFlowCmd>& cmds) {
@@ -131,7 +152,7 @@ void cChara::InsertFlows(const std::vector<cEdFlow>& defs, int atIndex, int inde
         count = static_cast<long long>(added.size());
         m_Def.m_vecFlow.insert(m_Def.m_vecFlow.begin() + start, std::make_move_iterator(added.begin()),
                                std::make_move_iterator(added.end()));
-        m_vFlows.insert(m_vFlows.begin() + start, static_cast<size_t>(count), cFlow{});
+        InsertFlowRecords(m_vFlows, static_cast<size_t>(start), static_cast<size_t>(count));
     }
     for (long long i = 0; i < count; ++i) {
         BuildFlowRecord(static_cast<int>(start + i));

@@ -342,43 +342,44 @@ bool cMessageWindow::Place(int& x, int& y) {
     const double scrollX = scene ? scene->m_ScrollX.m_dPos : 0.0, scrollY = scene ? scene->m_ScrollY.m_dPos : 0.0;
     const int sx = TruncToInt(scrollX), sy = TruncToInt(scrollY);
     const int ox = scene ? scene->m_ScrollX.m_nBorder : 0, oy = scene ? scene->m_ScrollY.m_nBorder : 0;
-    const int W = m_nWidth, H = m_nHeight, dx = m_nOffsetX, dy = m_nOffsetY, px = m_nPosX, py = m_nPosY;
+    // Sizes, offsets and places come from the stage: the int sums wrap.
+    const long long W = m_nWidth, H = m_nHeight, dx = m_nOffsetX, dy = m_nOffsetY, px = m_nPosX, py = m_nPosY;
     const bool blocks = m_nUnit == 0;
     x = y = 0;
     switch (m_nAnchor) {
         case 0:
-            x = dx - (W >> 1) + 320;
-            y = dy - (H >> 1) + 240;
+            x = Wrap32(dx - (W >> 1) + 320);
+            y = Wrap32(dy - (H >> 1) + 240);
             return true;
         case 1: case 2: case 3: case 4: case 5: case 6: {
             const cChara* c = FindCharaById(m_nTargetId);
             if (!c) return false;
-            const int cx = TruncToInt(c->m_dX - sx), cy = TruncToInt(c->m_dY - sy);
-            const int bl = c->m_nDrawOffsetX, bt = c->m_nDrawOffsetY, bw = c->m_nDrawWidth, bh = c->m_nDrawHeight;
-            x = cx - (W >> 1) + (bw >> 1) - bl + dx;
+            const long long cx = TruncToInt(c->m_dX - sx), cy = TruncToInt(c->m_dY - sy);
+            const long long bl = c->m_nDrawOffsetX, bt = c->m_nDrawOffsetY, bw = c->m_nDrawWidth, bh = c->m_nDrawHeight;
+            x = Wrap32(cx - (W >> 1) + (bw >> 1) - bl + dx);
             const int m = (m_nAnchor - 1) % 3;
-            if (m == 0) y = cy - bt - H + dy;
-            else if (m == 1) y = cy - bt + bh + dy + 1;
-            else y = cy - (H >> 1) + (bh >> 1) - bt + dy;
+            if (m == 0) y = Wrap32(cy - bt - H + dy);
+            else if (m == 1) y = Wrap32(cy - bt + bh + dy + 1);
+            else y = Wrap32(cy - (H >> 1) + (bh >> 1) - bt + dy);
             return true;
         }
         case 7:
-            x = blocks ? px * 32 + dx : px + dx;
-            y = blocks ? py * 32 + dy : py + dy;
+            x = Wrap32(blocks ? px * 32 + dx : px + dx);
+            y = Wrap32(blocks ? py * 32 + dy : py + dy);
             return true;
         case 8:
-            x = blocks ? px * 32 - (W >> 1) + dx + 16 : px - (W >> 1) + dx;
-            y = blocks ? py * 32 - (H >> 1) + dy + 16 : py - (H >> 1) + dy;
+            x = Wrap32(blocks ? px * 32 - (W >> 1) + dx + 16 : px - (W >> 1) + dx);
+            y = Wrap32(blocks ? py * 32 - (H >> 1) + dy + 16 : py - (H >> 1) + dy);
             return true;
         case 9:
-            x = TruncToInt((blocks ? (ox + px) * 32 + dx : ox * 32 + dx + px) - scrollX);
-            y = TruncToInt((blocks ? (oy + py) * 32 + dy : oy * 32 + dy + py) - scrollY);
+            x = TruncToInt(Wrap32(blocks ? (ox + px) * 32 + dx : ox * 32 + dx + px) - scrollX);
+            y = TruncToInt(Wrap32(blocks ? (oy + py) * 32 + dy : oy * 32 + dy + py) - scrollY);
             return true;
         case 10:
-            x = TruncToInt((blocks ? (ox + px) * 32 - (W >> 1) + dx + 16 : ox * 32 - (W >> 1) + dx + px) -
-                                 scrollX);
-            y = TruncToInt((blocks ? (oy + py) * 32 - (H >> 1) + dy + 16 : oy * 32 - (H >> 1) + dy + py) -
-                                 scrollY);
+            x = TruncToInt(Wrap32(blocks ? (ox + px) * 32 - (W >> 1) + dx + 16 : ox * 32 - (W >> 1) + dx + px) -
+                           scrollX);
+            y = TruncToInt(Wrap32(blocks ? (oy + py) * 32 - (H >> 1) + dy + 16 : oy * 32 - (H >> 1) + dy + py) -
+                           scrollY);
             return true;
         default:
             return true;  // modes the command does not know place at (0, 0)

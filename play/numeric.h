@@ -31,3 +31,6 @@ constexpr int32_t WrapMul(int32_t a, int32_t b) {
 constexpr int32_t WrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+// A sum of products of int32 values worked out in 64 bits, wrapped as the
+// same steps in int32 would wrap.
+constexpr int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }

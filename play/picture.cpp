@@ -53,33 +53,34 @@ void cPicture::Locate(int& a, int& b) {
     const cScenePlay* scene = PlayScene();
     const double sx = scene ? scene->m_ScrollX.m_dPos : 0.0, sy = scene ? scene->m_ScrollY.m_dPos : 0.0;
     const int bx = scene ? scene->m_ScrollX.m_nBorder : 0, by = scene ? scene->m_ScrollY.m_nBorder : 0;
-    const int w = m_nWidth, h = m_nHeight;
+    // Sizes, offsets and places come from the stage: the int sums wrap.
+    const long long w = m_nWidth, h = m_nHeight, ox = m_nOffsetX, oy = m_nOffsetY, px = m_nX, py = m_nY;
     const bool unitOk = m_nUnit == 0 || m_nUnit == 1;
     const bool cells = m_nUnit == 0;
     a = b = 0;
     switch (m_nPosKind) {
         case 0:
-            a = m_nOffsetX - w / 2 + 320;
-            b = m_nOffsetY - h / 2 + 240;
+            a = Wrap32(ox - w / 2 + 320);
+            b = Wrap32(oy - h / 2 + 240);
             break;
         case 3:
             if (!unitOk) break;
-            a = m_nOffsetX + (cells ? m_nX * 32 : m_nX);
-            b = m_nOffsetY + (cells ? m_nY * 32 : m_nY);
+            a = Wrap32(ox + (cells ? px * 32 : px));
+            b = Wrap32(oy + (cells ? py * 32 : py));
             break;
         case 4:
             if (!unitOk) break;
-            a = cells ? m_nX * 32 + m_nOffsetX - w / 2 + 16 : m_nOffsetX + m_nX - w / 2;
-            b = cells ? m_nY * 32 + m_nOffsetY - h / 2 + 16 : m_nOffsetY + m_nY - h / 2;
+            a = Wrap32(cells ? px * 32 + ox - w / 2 + 16 : ox + px - w / 2);
+            b = Wrap32(cells ? py * 32 + oy - h / 2 + 16 : oy + py - h / 2);
             break;
         case 5:
         case 6: {
             if (!unitOk) break;
-            double stx = cells ? (m_nX + bx) * 32 + m_nOffsetX : m_nOffsetX + bx * 32 + m_nX;
-            double sty = cells ? (m_nY + by) * 32 + m_nOffsetY : m_nOffsetY + by * 32 + m_nY;
+            double stx = Wrap32(cells ? (px + bx) * 32 + ox : ox + bx * 32 + px);
+            double sty = Wrap32(cells ? (py + by) * 32 + oy : oy + by * 32 + py);
             if (m_nPosKind == 6) {
-                stx -= w / 2 - (cells ? 16 : 0);
-                sty -= h / 2 - (cells ? 16 : 0);
+                stx -= Wrap32(w / 2 - (cells ? 16 : 0));
+                sty -= Wrap32(h / 2 - (cells ? 16 : 0));
             }
             a = TruncToInt(stx - sx);
             b = TruncToInt(sty - sy);
@@ -90,11 +91,11 @@ void cPicture::Locate(int& a, int& b) {
             if (g_SystemData.m_bCompat833) {
                 int x = 0, y = 0;
                 GetPicturePosition(x, y);
-                a = x - TruncToInt(sx);
-                b = y - TruncToInt(sy);
+                a = Wrap32(static_cast<long long>(x) - TruncToInt(sx));
+                b = Wrap32(static_cast<long long>(y) - TruncToInt(sy));
             } else {
-                a = m_nX - TruncToInt(sx);
-                b = m_nY - TruncToInt(sy);
+                a = Wrap32(px - TruncToInt(sx));
+                b = Wrap32(py - TruncToInt(sy));
             }
             break;
         default: break;

@@ -1,5 +1,8 @@
 #include "play/stage_resources.h"
 
+#include <climits>
+
+
 #include "base/log.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_surface.h"
@@ -84,8 +87,17 @@ void LoadDedicatedBitmaps() {
     const std::string failText = SJ("専用bmp %s 読み込み失敗！");
     for (size_t e = 1; e < entries; ++e) {
         const cDbBmpCharaExc& d = table[e];
-        const int mirror = d.m_bCustomCell ? d.m_nCellSize * 32 : 32;
+        const long long cell = d.m_bCustomCell ? 32LL * d.m_nCellSize : 32;
         const size_t base = g_vDedicatedSlots.size();
+        if (cell <= 0 || cell > INT_MAX) {
+            // A damaged table: no cell to flip. The entry keeps its four
+            // empty slots, so that later entries keep their places.
+            ReportLogf(SJ("専用bmp %s のセルサイズ %d は使えません！").c_str(), d.m_strFile.c_str(), d.m_nCellSize);
+            for (int k = 0; k < 4; ++k) g_vDedicatedSlots.push_back(BMPSLOT());
+            g_vDedicatedSurfaces.resize(base + 4);
+            continue;
+        }
+        const int mirror = static_cast<int>(cell);
         g_vDedicatedSlots.push_back(Slot(d.m_strFile, 0, 0, 0));
         g_vDedicatedSlots.push_back(Slot(d.m_strFile, 0, mirror, shared));
         g_vDedicatedSlots.push_back(Slot(d.m_strFile, 1, 0, shared));

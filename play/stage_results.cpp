@@ -93,9 +93,11 @@ void cScenePlay::ShowStageResult() {
     const int32_t step = g_SystemData.OptExtraLifeScore;
     if (g_Progress.m_nLives == kUnlimitedLives || !g_SystemData.OptExtraLife || step == 0) return;
     // At most as many windows as lives can be held.
-    const int gained = std::min(g_Progress.m_nScore / step - oldScore / step, kMaxLives);
+    // In 64 bits: a step of -1 from System.dat would trap on INT32_MIN.
+    const long long crossed = static_cast<long long>(g_Progress.m_nScore) / step - static_cast<long long>(oldScore) / step;
+    const int gained = static_cast<int>(std::min<long long>(crossed, kMaxLives));
     for (int i = 0; i < gained; ++i) {
-        g_Progress.m_nLives = std::min(g_Progress.m_nLives + 1, kMaxLives);
+        g_Progress.m_nLives = g_Progress.m_nLives >= kMaxLives ? kMaxLives : g_Progress.m_nLives + 1;
         PlaySe(kSeExtraLife);
         const cMessageWindow* window = ShowExtraLifeWindow(*this);
         InitDisplayRequest(4, 0, 30, 0, nullptr);

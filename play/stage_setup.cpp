@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "base/error_box.h"
 #include "base/files.h"
 #include "base/frame_timing.h"
+#include "base/log.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/scene_state.h"
@@ -106,6 +108,8 @@ bool MoveCopyIntoPlace(cCharaComputer& c, const cEdChara& def, int i) {
 }
 
 const char kMapAllocFailed[] = "メモリ不足により、ステージの初期設定に失敗しました！";
+
+std::function<void()> s_fnSetupHook;
 
 // The object lists are emptied; a hit pass left by an early return is over.
 void ClearObjectLists(cScenePlay& scene) {
@@ -417,51 +421,67 @@ int ChooseStageBgm(int playback, int newStage, int keep, int entry, int playing)
     return entry != playing;
 }
 
+void SetStageSetupHookForTests(std::function<void()> hook) { s_fnSetupHook = std::move(hook); }
+
 void cScenePlay::SetupStage(int restart, int newStage) {
     m_bInSetup = 1;
     const auto fail = [this] {
         SetQuitAndClose();
         m_bInSetup = 0;
     };
-    ClearObjectLists(*this);
-    MarkStageInProgress();
-    const int playback = IsReplayPlayback();
-    const bool newReplay = g_bLoadReplayRequest != 0;
-    g_bLoadReplayRequest = 0;
-    if (restart && !RestoreStageStart(playback, newReplay)) return fail();
-    SeedStage(*this, playback);
-    // The placed hero, with what the previous stage carried over.
-    cEdChara* heroDef = PlacedHero();
-    if (g_Stage.m_bCarryIn && heroDef) ApplyCarryOver(g_Progress, 0, *heroDef, g_Stage);
-    StartStageMusic(playback, newStage);
-    // Serial numbers start again; the speed level sets the stage's pace.
-    m_nCharaSerial = m_nItemSerial = m_nShotSerial = m_nEffectSerial = 0;
-    g_Stage.ApplySpeedLevel(g_Stage.m_nSpeedLevel);
-    SetupScrollAxes(*this);
-    if (!BuildMapCells(*this)) return fail();
-    cCharaPlayer& hero = PlaceHero(*this, heroDef);
-    CentreViewOnHero(*this, hero);
-    SetupHeroLight(*this, hero);
-    m_vStageVars.assign(1000, 0);
-    PlaceCharasAndItems(*this);
-    // The group lists, the hero first.
-    if (heroDef) AppendToGroup(*this, hero);
-    for (cCharaComputer& c : g_lstCharas) AppendToGroup(*this, c);
-    NoteRemovalMargins(*this);
-    ClearPresentation(*this);
-    m_vSubStepActive = BuildSubStepSchedule(g_Stage.m_nSubSteps, g_Stage.m_nHitChecks);
-    ResetTimers(*this);
-    StartStageProgress(playback);
-    ResetInputAndPacing();
-    // Every chara's first target is the hero; none has a parent.
-    if (heroDef) hero.LinkChara(nullptr);
-    for (cCharaComputer& c : g_lstCharas) c.LinkChara(nullptr);
-    RunBeforeStartEvents(*this, heroDef, hero);
-    // Who acts at the first frame, the status bar, and drawing to the back buffer.
-    UpdateActiveStates(*this);
-    m_bShowStatus = g_Stage.m_bSceneFlag;
-    DDSetVirtualBackBuffer(0);
-    m_bInSetup = 0;
+    // A failed allocation anywhere in the set-up ends the program with the
+    // set-up's own message; the user's files are still saved at the end.
+    try {
+        [&] {
+            if (s_fnSetupHook) s_fnSetupHook();
+            ClearObjectLists(*this);
+            MarkStageInProgress();
+            const int playback = IsReplayPlayback();
+            const bool newReplay = g_bLoadReplayRequest != 0;
+            g_bLoadReplayRequest = 0;
+            if (restart && !RestoreStageStart(playback, newReplay)) return fail();
+            SeedStage(*this, playback);
+            // The placed hero, with what the previous stage carried over.
+            cEdChara* heroDef = PlacedHero();
+            if (g_Stage.m_bCarryIn && heroDef) ApplyCarryOver(g_Progress, 0, *heroDef, g_Stage);
+            StartStageMusic(playback, newStage);
+            // Serial numbers start again; the speed level sets the stage's pace.
+            m_nCharaSerial = m_nItemSerial = m_nShotSerial = m_nEffectSerial = 0;
+            if (g_Stage.m_nSpeedLevel > cStage::kMaxSpeedLevel)
+                ReportLogf(SJ("%s : 速度レベル %d はレベル10で動かします").c_str(), g_Stage.m_strPath.c_str(),
+                           g_Stage.m_nSpeedLevel);
+            g_Stage.ApplySpeedLevel(g_Stage.m_nSpeedLevel);
+            SetupScrollAxes(*this);
+            if (!BuildMapCells(*this)) return fail();
+            cCharaPlayer& hero = PlaceHero(*this, heroDef);
+            CentreViewOnHero(*this, hero);
+            SetupHeroLight(*this, hero);
+            m_vStageVars.assign(1000, 0);
+            PlaceCharasAndItems(*this);
+            // The group lists, the hero first.
+            if (heroDef) AppendToGroup(*this, hero);
+            for (cCharaComputer& c : g_lstCharas) AppendToGroup(*this, c);
+            NoteRemovalMargins(*this);
+            ClearPresentation(*this);
+            m_vSubStepActive = BuildSubStepSchedule(g_Stage.m_nSubSteps, g_Stage.m_nHitChecks);
+            ResetTimers(*this);
+            StartStageProgress(playback);
+            ResetInputAndPacing();
+            // Every chara's first target is the hero; none has a parent.
+            if (heroDef) hero.LinkChara(nullptr);
+            for (cCharaComputer& c : g_lstCharas) c.LinkChara(nullptr);
+            RunBeforeStartEvents(*this, heroDef, hero);
+            // Who acts at the first frame, the status bar, and drawing to the back buffer.
+            UpdateActiveStates(*this);
+            m_bShowStatus = g_Stage.m_bSceneFlag;
+            DDSetVirtualBackBuffer(0);
+            m_bInSetup = 0;
+        }();
+    } catch (const std::bad_alloc&) {
+        ErrorBoxf("%s", SJ(kMapAllocFailed).c_str());
+        SetQuitKeepingEndSaves();
+        m_bInSetup = 0;
+    }
 }
 
 void cScenePlay::CreateCharas(cCheckedList<cCharaComputer>& list, int x, int y, int32_t& serial,

@@ -2,6 +2,7 @@
 // sub-steps in which shots hit, and the music decision of a set-up. The
 // set-up itself and the creation operations are members of cScenePlay.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ long long StageCellToMapCell(int x, int y, int shift);
 // floor(i * subSteps / hitChecks) and, when fewer than hitChecks came out,
 // the last one too; a negative count selects the first sub-step only.
 std::vector<int32_t> BuildSubStepSchedule(int subSteps, int hitChecks);
+// Tests: runs first in every stage set-up (null: nothing).
+void SetStageSetupHookForTests(std::function<void()> hook);
 // 1 when the set-up requests the stage's music: always in replay playback;
 // for a new stage unless the keep switch holds a playing entry other than 0;
 // for a retry only when the entry differs from the playing one.

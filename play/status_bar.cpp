@@ -1,4 +1,5 @@
 #include "play/status_bar.h"
+#include "play/numeric.h"
 
 #include "frontend/data/game_progress.h"
 #include "media/gfx/dd_blit.h"
@@ -23,9 +24,10 @@ int LabelWidth(const cSysStatusItem& it) { return it.m_bIcon ? 16 : 16 * SjisCha
 
 }  // namespace
 
+// Digit counts come from System.dat: widths and places wrap as int32.
 int StatusItemWidth(int item) {
     const cSysStatusItem& it = g_SystemData.m_vecStatusItems.at(item);
-    return LabelWidth(it) + (item == 2 || item == 3 ? 50 : 16 * it.m_nDigits);
+    return Wrap32(static_cast<long long>(LabelWidth(it)) + (item == 2 || item == 3 ? 50 : 16LL * it.m_nDigits));
 }
 
 int StatusItemLayout(int xs[5]) {
@@ -33,13 +35,13 @@ int StatusItemLayout(int xs[5]) {
     for (int i = 0; i < 5; ++i)
         if (Shown(i)) {
             ++n;
-            sum += StatusItemWidth(i);
+            sum = WrapAdd(sum, StatusItemWidth(i));
         }
-    const int gap = (638 - sum) / (n + 1);
+    const int gap = Wrap32(638LL - sum) / (n + 1);
     int x = gap;
     for (int i = 0; i < 5; ++i) {
         xs[i] = x;
-        if (Shown(i)) x += StatusItemWidth(i) + gap;
+        if (Shown(i)) x = Wrap32(static_cast<long long>(x) + StatusItemWidth(i) + gap);
     }
     return gap;
 }

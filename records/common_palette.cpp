@@ -19,6 +19,8 @@ constexpr size_t kMinBlockBody = 8 + 4 + 4 + 4;
 constexpr size_t kMinCharaBody = 8 + 8 + 4 + 4 + 4;
 constexpr size_t kMinItemBody = 8 + 4 + 4 + 4 + 4;
 
+// Palette: n entries, each read in place, so that an entry sees the
+// entries before it as read.
 template <class Def, class Reset>
 bool LoadPalette(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& vec, size_t minBody,
                  const char* what, Reset reset) {
@@ -26,6 +28,17 @@ bool LoadPalette(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& vec,
     if (!r.ok()) return false;
     Def fresh;
     reset(fresh);
+    // The bodies are walked first, each into a scratch entry, so that the n
+    // entries are made only once the file has shown that it holds them.
+    cByteReader walk = r;
+    for (int32_t i = 0; i < n; ++i) {
+        Def scratch = fresh;
+        if (!scratch.Load(walk, ctx)) {
+            if (walk.ok()) walk.Failf("bad %s entry", what);
+            r = walk;
+            return false;
+        }
+    }
     vec.assign(static_cast<size_t>(n), fresh);
     for (Def& e : vec) {
         if (!e.Load(r, ctx)) {

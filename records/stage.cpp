@@ -46,11 +46,22 @@ constexpr size_t kMinBaseBody = 8;
 constexpr int32_t kQuitPollEvery = 256;
 
 // Palette: n default definitions, each read in place, so that an entry sees
-// the entries before it as read.
+// the entries before it as read. The bodies are walked first, each into a
+// scratch definition, so that the n definitions are made only once the file
+// has shown that it holds them.
 template <class Def>
 bool LoadPalette(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& vec, size_t minBody, const char* what) {
     const int32_t n = r.ReadCount(minBody, what);
     if (!r.ok()) return false;
+    cByteReader walk = r;
+    for (int32_t i = 0; i < n; ++i) {
+        Def scratch;
+        if (!scratch.Load(walk, ctx)) {
+            if (walk.ok()) walk.Failf("bad %s entry", what);
+            r = walk;
+            return false;
+        }
+    }
     vec.assign(static_cast<size_t>(n), Def());
     for (Def& e : vec) {
         if (!e.Load(r, ctx)) {
@@ -61,18 +72,18 @@ bool LoadPalette(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& vec,
     return true;
 }
 
-// Placements: each body behind an int32 that is dropped.
+// Placements: each body behind an int32 that is dropped. Elements are added
+// as they load, so that memory follows the bytes present.
 template <class Def>
 bool LoadPlacements(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& vec, size_t minBody,
                     const char* what) {
     const int32_t n = r.ReadCount(4 + minBody, what);
     if (!r.ok()) return false;
-    vec.assign(static_cast<size_t>(n), Def());
-    int32_t i = 0;
-    for (Def& e : vec) {
-        if (++i % kQuitPollEvery == 0 && ThreadQuitRequested()) return r.Fail("reading abandoned: asked to quit");
+    vec.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        if ((i + 1) % kQuitPollEvery == 0 && ThreadQuitRequested()) return r.Fail("reading abandoned: asked to quit");
         r.Skip(4, what);
-        if (!e.Load(r, ctx)) {
+        if (!vec.emplace_back().Load(r, ctx)) {
             if (r.ok()) r.Failf("bad %s", what);
             return false;
         }
@@ -80,14 +91,15 @@ bool LoadPlacements(cByteReader& r, const cLoadContext& ctx, std::vector<Def>& v
     return r.ok();
 }
 
-// int32 count, then the bodies, each read into a default element.
+// int32 count, then the bodies, each read into a default element added as
+// it loads.
 template <class T>
 bool LoadRecords(cByteReader& r, const cLoadContext& ctx, std::vector<T>& v, const char* what) {
     const int32_t n = r.ReadCount(kMinBaseBody, what);
     if (!r.ok()) return false;
-    v.assign(static_cast<size_t>(n), T());
-    for (T& e : v) {
-        if (!e.Load(r, ctx)) {
+    v.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!v.emplace_back().Load(r, ctx)) {
             if (r.ok()) r.Failf("bad %s", what);
             return false;
         }
@@ -190,7 +202,10 @@ cDefContext cStage::Context() const {
 
 void cStage::ApplySpeedLevel(int32_t nLevel) {
     m_nSpeedLevel = nLevel;
-    const bool fine = nLevel >= 11 && nLevel <= 19;
+    // The editor gives levels 1 to 19; a higher one (a damaged file) plays
+    // as level 10, the most sub-steps the editor can give.
+    if (nLevel > kMaxSpeedLevel) nLevel = 10;
+    const bool fine = nLevel >= 11 && nLevel <= kMaxSpeedLevel;
     int32_t b = fine ? nLevel - 10 : nLevel;
     // Level 0 or below would leave no sub-step and divide by zero.
     if (b < 1) b = 1;

@@ -300,6 +300,7 @@ public:
     void PrepareSave();
     // Stores the level and derives the sub-steps and limits from it. A level
     // of 0 or less derives as level 1.
+    static constexpr int32_t kMaxSpeedLevel = 19;
     void ApplySpeedLevel(int32_t nLevel);
 
     // The first placed chara with a graphic on the player's side, or -1.

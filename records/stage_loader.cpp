@@ -1,5 +1,7 @@
 #include "records/stage_loader.h"
 
+#include <new>
+
 #include "base/error_box.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -20,19 +22,25 @@ struct LoadJob {
     cStage* pStage = nullptr;
     std::string strPath;
     std::string strError;  // why the read failed (the loader's LastDataFileError)
+    bool bOutOfMemory = false;
 };
 
 unsigned LoaderProc(void* arg) {
     LoadJob& job = *static_cast<LoadJob*>(arg);
-    if (s_fnLoaderHook) s_fnLoaderHook();
-    if (ThreadQuitRequested()) {
-        job.strError = "reading abandoned: asked to quit";
-        return 0;
+    try {
+        if (s_fnLoaderHook) s_fnLoaderHook();
+        if (ThreadQuitRequested()) {
+            job.strError = "reading abandoned: asked to quit";
+            return 0;
+        }
+        if (job.pStage->LoadStageFile(job.strPath))
+            job.pStage->m_bLoaded = 1;
+        else
+            job.strError = LastDataFileError();
+    } catch (const std::bad_alloc&) {
+        // The stage read so far is dropped (the load commits only whole).
+        job.bOutOfMemory = true;
     }
-    if (job.pStage->LoadStageFile(job.strPath))
-        job.pStage->m_bLoaded = 1;
-    else
-        job.strError = LastDataFileError();
     return 0;
 }
 
@@ -81,6 +89,10 @@ int LoadStageWithMessagePump(const std::string& path, bool numbered, cStage* sta
         return 0;
     }
 
+    if (job.bOutOfMemory) {
+        AllocationFailureExit(stage.m_strPath);
+        return 0;
+    }
     if (!stage.m_bLoaded) {
         if (!job.strError.empty()) ReportLogfDebug("%s", job.strError.c_str());
         ErrorBoxf(SJ("ステージファイル %s の読み込みに失敗しました！").c_str(), stage.m_strPath.c_str());

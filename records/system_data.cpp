@@ -233,6 +233,9 @@ bool cSystemData::LoadExtra(cByteReader& r, const cLoadContext& ctx) {
         ReadList(r, ctx, m_vecReplayOrderLabels, "m_vecReplayOrderLabels");
     }
     ReadList(r, ctx, m_vecSettings, "m_vecSettings");
+    // The stage count sizes the stage flags of every game progress.
+    if (r.ok() && m_nStageCount > kMaxStageCount)
+        return r.Failf("stage count %d above %d", m_nStageCount, kMaxStageCount);
     return r.ok();
 }
 

@@ -249,6 +249,8 @@ public:
     int32_t m_bMapShowLives = 0;         // from 191
     int32_t m_bClearFlag = 0;            // from 915
     int32_t m_nStageCount = 0;
+    // More stages than any game holds; a larger count is a damaged file.
+    static constexpr int32_t kMaxStageCount = 100000;
     int32_t m_bAllStages = 0;
     int32_t m_bMapShowEntryInfo = 0;     // from 167
     int32_t m_bMapMenuShowTotal = 0;     // from 167

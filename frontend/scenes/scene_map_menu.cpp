@@ -54,7 +54,8 @@ void cSceneMapMenu::Init() {
     const cCheckedVector<cCmd>& menu = g_SystemData.m_vecMapMenu;
     const bool fixedSlot = g_SystemData.m_nSaveMode == kSaveModeFixed;
     m_nItems = 0;
-    for (size_t i = 0; i < menu.size() && m_nItems < kMaxItems; ++i) {
+    // Only the four actions have states; entries past them do nothing.
+    for (size_t i = 0; i < menu.size() && i <= MAPMENU_TITLE && m_nItems < kMaxItems; ++i) {
         if (!menu[i].m_nEnabled) continue;
         if (fixedSlot && (i == MAPMENU_SAVE || i == MAPMENU_AUTOSAVE)) continue;
         m_aItemAction[m_nItems++] = static_cast<int>(i);

@@ -209,10 +209,10 @@ void cSceneOptions::ChooseRow() {
 void cSceneOptions::EditValue() {
     cInput& in = g_InputList.at(0);
     auto change = [this](int delta) {
+        // The value may come from a damaged Option.dat: step in 64 bits.
         int32_t& v = *m_pEditValue;
-        v += delta;
-        if (v < m_nEditMin) v = m_nEditMax;
-        if (v > m_nEditMax) v = m_nEditMin;
+        const long long next = static_cast<long long>(v) + delta;
+        v = next < m_nEditMin ? m_nEditMax : next > m_nEditMax ? m_nEditMin : static_cast<int32_t>(next);
         Apply(m_nEditRow);
         DrawPage();
     };

@@ -1,4 +1,5 @@
 // Parameter forms of the blit, pixels, circles, hex text and the dialog-box mode.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -37,20 +38,32 @@ void DDSetPixel(DDSURFACEDATA* sd, int x, int y, uint32_t palNum) {
 
 void DDCircle(DDSURFACEDATA* sd, int cx, int cy, int r, uint32_t palNum) {
     if (!sd || r < 1) return;
-    int x = 0, y = r, d = 3 - 2 * r;
-    auto plot = [&](int px, int py) {
-        if (lpDTCon) DDFillRect(sd, px, py, 1, 1, palNum);
-        else DDSetPixel(sd, px, py, palNum);
+    // In 64 bits: the radius of an "unlimited" area is far beyond int range
+    // once doubled.
+    const long long W = sd->nWidth, H = sd->nHeight, X = cx, Y = cy, R = r;
+    // Nothing to draw when the circle misses the surface or encloses it.
+    if (X + R < 0 || Y + R < 0 || X - R >= W || Y - R >= H) return;
+    auto dist2 = [&](long long px, long long py) { return (px - X) * (px - X) + (py - Y) * (py - Y); };
+    const long long inner = (R - 1) * (R - 1);
+    if (dist2(0, 0) < inner && dist2(W, 0) < inner && dist2(0, H) < inner && dist2(W, H) < inner) return;
+    auto plot = [&](long long px, long long py) {
+        if (px < 0 || py < 0 || px >= W || py >= H) return;
+        DDFillRect(sd, static_cast<int>(px), static_cast<int>(py), 1, 1, palNum);
     };
+    // x only grows: once X - x and X + x are both off the columns and
+    // Y - x and Y + x both off the rows, no later point is on the surface.
+    const long long done = std::max({X + 1, W - X, Y + 1, H - Y});
+    long long x = 0, y = R, d = 3 - 2 * R;
     while (x <= y) {
-        plot(cx + x, cy + y);
-        plot(cx - x, cy + y);
-        plot(cx + x, cy - y);
-        plot(cx - x, cy - y);
-        plot(cx + y, cy + x);
-        plot(cx - y, cy + x);
-        plot(cx + y, cy - x);
-        plot(cx - y, cy - x);
+        if (x >= done) break;
+        plot(X + x, Y + y);
+        plot(X - x, Y + y);
+        plot(X + x, Y - y);
+        plot(X - x, Y - y);
+        plot(X + y, Y + x);
+        plot(X - y, Y + x);
+        plot(X + y, Y - x);
+        plot(X - y, Y - x);
         if (d < 0) {
             d += 4 * x + 6;
         } else {

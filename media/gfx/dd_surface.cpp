@@ -1,6 +1,7 @@
 #include "media/gfx/dd_surface.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/checked_vector.h"
 #include "base/error_box.h"
@@ -33,7 +34,13 @@ int HighBitTwice(int v) {
 
 // Destination index of source column (or row) i of a sheet mirrored cell by
 // cell; i itself without mirroring.
-int MirrorIndex(int i, int cell) { return cell ? cell * (i / cell + 1) - i % cell - 1 : i; }
+// A cell that is not positive maps every index before the image (-1).
+int MirrorIndex(int i, int cell) {
+    if (!cell) return i;
+    if (cell < 0) return -1;
+    const long long at = static_cast<long long>(cell) * (i / cell + 1) - i % cell - 1;
+    return at > INT_MAX ? INT_MAX : static_cast<int>(at);
+}
 
 }  // namespace
 
@@ -431,10 +438,10 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
             } else {
                 for (int j = 0; j < h; ++j) {
                     const int dy = MirrorIndex(j, mirrorH);
-                    if (dy >= h) break;
+                    if (dy < 0 || dy >= h) break;
                     for (int i = 0; i < w; ++i) {
                         const int dx = MirrorIndex(i, mirrorW);
-                        if (dx >= w) break;
+                        if (dx < 0 || dx >= w) break;
                         img.Set(dx, dy, dib->index[size_t(j) * w + i]);
                     }
                 }
@@ -445,10 +452,10 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
             const uint32_t key = g_DD.dwColorKey;
             for (int j = 0; j < h && j < img.Height(); ++j) {
                 const int dy = MirrorIndex(j, mirrorH);
-                if (dy >= h || dy >= img.Height()) break;
+                if (dy < 0 || dy >= h || dy >= img.Height()) break;
                 for (int i = 0; i < w && i < img.Width(); ++i) {
                     const int dx = MirrorIndex(i, mirrorW);
-                    if (dx >= w || dx >= img.Width()) break;
+                    if (dx < 0 || dx >= w || dx >= img.Width()) break;
                     const uint32_t c = dib->Rgb(i, j);
                     const uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
                     uint32_t v;
@@ -509,6 +516,8 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
 
 bool DDCreateMirror(DDSURFACEDATA* dst, DDSURFACEDATA* src, int mirrorW, int mirrorH) {
     if (!lpDTCon || mirrorW == 0 || mirrorH != 0) return true;
+    // A negative cell has no whole cells to flip.
+    if (mirrorW < 0) return false;
     if (DDSetRenderTarget(0, dst)) {
         g_DD.lpDevice->Clear(nullptr, lpDTCon->dwTransTexel);
         DDSetRenderTarget(0, lpDTCon->lpDefaultTarget);

@@ -52,6 +52,8 @@ public:
         if (--it->second.times <= 0) m_armed.erase(it);
         return true;
     }
+    // Still waiting to fail (not yet reached by its calls).
+    bool Armed(Fault f) const { return m_armed.count(f) != 0; }
     void Clear() { m_armed.clear(); }
 
 private:

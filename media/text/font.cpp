@@ -299,9 +299,11 @@ text::TextSize Font::GetTextSize(std::string_view s) const { return text::GetTex
 int CreateFonts(Font* fonts, FONTINFO* infos, int n) {
     for (int i = 0; i < n; ++i) {
         const FONTINFO& f = infos[i];
-        fonts[i].InitFont(f.strFaceName, f.nWidth, f.nHeight, f.nPitch, f.nLinePitch, f.nColor, f.bShadow, f.nUnused,
-                          SlotSurface(f.nFrameSlot), f.nFrameThick, f.nFrameColor, SlotSurface(f.nIconSlot),
-                          f.nCacheMode);
+        // A font that cannot be made has logged why; the start-up ends.
+        if (!fonts[i].InitFont(f.strFaceName, f.nWidth, f.nHeight, f.nPitch, f.nLinePitch, f.nColor, f.bShadow,
+                               f.nUnused, SlotSurface(f.nFrameSlot), f.nFrameThick, f.nFrameColor,
+                               SlotSurface(f.nIconSlot), f.nCacheMode))
+            return 0;
     }
     return 1;
 }
@@ -314,8 +316,11 @@ void DrawDigitStrip(DDSURFACEDATA* strip, Font* font) {
 
 int CreateNumberFonts(DDSURFACEDATA* strips, const BMPSLOT* slots, int n, Font* fonts, const FONTINFO* infos) {
     for (int i = 0; i < n; ++i) {
-        DDCreateSurface(&strips[i], 10 * infos[i].nPitch, infos[i].nLinePitch, slots[i].bColorKey, slots[i].nMemory,
-                        slots[i].nTexType, slots[i].bAlias, 0);
+        if (!DDCreateSurface(&strips[i], 10 * infos[i].nPitch, infos[i].nLinePitch, slots[i].bColorKey,
+                             slots[i].nMemory, slots[i].nTexType, slots[i].bAlias, 0)) {
+            DebugLogf("DDCreateSurface NumberFont %d", i);
+            return 0;
+        }
         DrawDigitStrip(&strips[i], &fonts[i]);
     }
     return 1;
@@ -341,6 +346,5 @@ bool SetUpFonts(const FontSettings& settings) {
         }
     }
     g_Fonts[1].m_bCentre = settings.centre;
-    CreateNumberFonts(g_DigitStrips, g_DigitSlots, 3, g_Fonts, g_FontInfo);
-    return true;
+    return CreateNumberFonts(g_DigitStrips, g_DigitSlots, 3, g_Fonts, g_FontInfo) != 0;
 }

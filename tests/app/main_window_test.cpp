@@ -8,6 +8,7 @@
 #include "app/scene_manager.h"
 #include "base/thread.h"
 #include "frontend/frontend_services.h"
+#include "frontend/data/option_data.h"
 #include "media/scene.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_frame.h"
@@ -313,6 +314,21 @@ TEST_F(MainWindowTest, PlayBgmBySlot) {
     EXPECT_EQ(log[1].rfind("DS_BgmSetTrack 6 ", 0), 0u);
     EXPECT_EQ(log[2], "DS_BgmPlay 0 6 1 1");
     EXPECT_EQ(g_bQuit.load(), 0);
+}
+
+// The music table's volume is not checked where it is read: the level's
+// percentage of it is worked out without overflow.
+TEST_F(MainWindowTest, PlayBgmOfAHugeTableVolume) {
+    g_Database.m_vecBgm.resize(5);
+    g_Database.m_vecBgm[4].m_nVolume = INT32_MAX;
+    const int saved = g_OptionData.m_nBgmVolume;
+    g_OptionData.m_nBgmVolume = 1;  // 20 %
+    g_MainWindow.OnMessage(UM_PLAYBGM, 6, 4);
+    const auto log = MediaCallLog();
+    ASSERT_GE(log.size(), 1u);
+    const std::string want = " " + std::to_string(20LL * INT32_MAX / 100);
+    EXPECT_EQ(log[0].substr(log[0].size() - want.size()), want) << log[0];
+    g_OptionData.m_nBgmVolume = saved;
 }
 
 namespace {

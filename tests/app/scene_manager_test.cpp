@@ -15,6 +15,7 @@
 #include "media/text/dd_fade.h"
 #include "frontend/data/option_data.h"
 #include "records/system_data.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,27 @@ TEST_F(SceneManagerTest, SceneThatCannotBeCreatedLeavesItsSlotEmpty) {
     }
 }
 
+// A scene whose frame cannot allocate: an error box naming the scene's
+// frame, the quit, and the end saves still run (no std::terminate).
+TEST_F(SceneManagerTest, AllocationFailureInAFrameEndsWithABoxAndKeepsTheEndSaves) {
+    class Hungry : public cScene {
+    public:
+        void Run() override { throw std::bad_alloc(); }
+    };
+    platform::CapturedMessageBoxes boxes;
+    SetSceneFactory(4, [] () -> cScene* { return new Hungry(); });
+    g_SceneState.m_nSceneKind = 4;
+    EXPECT_TRUE(g_SceneManager.Update());
+    EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("stage list"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].text.find(SJ("メモリが不足しています！")), std::string::npos);
+    g_bQuit = 0;
+    SetQuitAndClose();  // a plain fatal quit keeps no saves
+    EXPECT_FALSE(QuitKeepsEndSaves());
+}
+
 TEST_F(SceneManagerTest, OwnKindAsNextKeepsTheObjectAndKindsAbove7DeleteAll) {
     SetSceneFactory(5, [] { return new FakeScene(5, 5); });
     g_SceneState.m_nSceneKind = 5;
@@ -364,6 +386,21 @@ TEST(PingPongStep, BouncesBetweenTheBoundsAndReportsTheLowTurn) {
     EXPECT_TRUE(PingPongStep(v, dir, 4, 0, 255));  // -1 <= 0: back to 3, rising
     EXPECT_EQ(v, 3);
     EXPECT_EQ(dir, 0);
+}
+
+// A negative step of a damaged System.dat: the value rests on a bound and
+// never runs off, however many frames pass, in either direction.
+TEST(PingPongStep, NegativeStepsStayBetweenTheBounds) {
+    for (const int step : {-1, -200, INT32_MIN, INT32_MIN + 1}) {
+        for (int start : {0, 1}) {
+            int v = 128, dir = start;
+            for (int frame = 0; frame < 8; ++frame) {
+                PingPongStep(v, dir, step, 0, 255);
+                EXPECT_GE(v, 0) << step << " " << start << " " << frame;
+                EXPECT_LE(v, 255) << step << " " << start << " " << frame;
+            }
+        }
+    }
 }
 
 TEST(CycleColors, BlinkTableFollowsTheChannelsAndPhase) {

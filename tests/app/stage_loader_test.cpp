@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "base/quit.h"
@@ -84,6 +85,21 @@ TEST_F(StageLoader, NumberedSearchTakesTheHighestUpTo1000) {
     EXPECT_EQ(LoadStageWithMessagePump("data\\stg4\\none.stg4", true, nullptr, nullptr), 0);
     EXPECT_EQ(g_Stage.m_strName, "twelve");
     EXPECT_TRUE(m_Boxes.Boxes().empty());
+}
+
+// An allocation that fails while thLoad reads: no std::terminate; the
+// caller gets 0, an error box naming the file, the quit, and the end saves
+// still run.
+TEST_F(StageLoader, AllocationFailureOnTheLoaderThreadNamesTheFile) {
+    m_Dir.WriteFile("a.stg4", Str(StageBytes("A")));
+    SetStageLoaderHookForTests([] { throw std::bad_alloc(); });
+    EXPECT_EQ(LoadStageWithMessagePump("a.stg4", false, nullptr, nullptr), 0);
+    EXPECT_FALSE(thLoad.IsRunning());
+    ASSERT_EQ(m_Boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_Boxes.Boxes()[0].text.find("a.stg4"), std::string::npos);
+    EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
+    EXPECT_EQ(g_Stage.m_bLoaded, 0);
 }
 
 TEST_F(StageLoader, FailuresLeaveTheStageAndSayWhy) {

@@ -96,7 +96,7 @@ TEST(CheckedList, InsertAtPositions) {
         long long index;
         std::list<int> want;
     } cases[] = {
-        {0, {9, 1, 2}}, {1, {1, 9, 2}}, {2, {1, 2, 9}}, {5, {1, 2, 9}}, {-1, {1, 2, 9}},
+        {0, {9, 1, 2}}, {1, {1, 9, 2}}, {2, {1, 2, 9}}, {5, {1, 2, 9}}, {-1, {1, 2, 9}}, {-2, {1, 2, 9}}, {-7, {1, 2, 9}},
     };
     for (const auto& c : cases) {
         cCheckedList<int> l = {1, 2};

@@ -14,6 +14,7 @@
 #include "base/log.h"
 #include "base/quit.h"
 #include "base/thread.h"
+#include "engine/flow_control.h"
 #include "engine/flow_runtime.h"
 #include "engine/item_commands.h"
 #include "engine/target_commands.h"
@@ -224,6 +225,66 @@ TEST_F(ItemCommandTest, AFlowChangeByGetItemInThePlayersFlow) {
         if (!f.m_bRunning) StartFlow(f);
     p.UpdateChara(0);
     EXPECT_EQ(waits, 1);
+}
+
+// A computer chara's stage-start flow, all in the same frame: target 1 :=
+// the first player; start the hero's stage-start flow by ID through target 1
+// (the scene's current flow is then the hero's); get an item that adds a
+// flow to the hero (made at once: the hero's flow vector moves); then a
+// command of the current flow. The current flow and its variables follow
+// the hero's flow to its new place: nothing reads or writes the old one
+// (the address sanitizer would report it).
+TEST_F(ItemCommandTest, AFlowAddedByAnItemWhileAnotherCharasFlowIsCurrentIsFollowed) {
+    cEdItem adds;
+    adds.m_vecCmd = {Change(0, 0, {4})};
+    g_CommonPalette.m_vecItemPalette = {adds};
+    cCharaPlayer& hero = PlayerWith({MakeFlow(7, {Wait(1)}, TRG_STAGE_START)});
+    ASSERT_EQ(hero.m_vFlows.capacity(), 1u);  // the added flow moves the vector
+    auto same = [](cEdFlowCmd c) {
+        c.m_bSameFrame = 1;
+        return c;
+    };
+    cTestChara& c = Add(2);
+    c.InitChara(nullptr, nullptr, 0);
+    c.m_Def.m_vecFlow = {MakeFlow(
+        1,
+        {same(Command(CMD_SET_TARGET, {{0, 0}, {1, 0}})),
+         same(Command(CMD_FLOW_CONTROL, {{0, FLOWOP_START}, {1, FLOWSCOPE_BY_ID}, {2, 7}, {3, 1}})),
+         same(Command(CMD_GET_ITEM, {{0, 0}, {1, 0}})),
+         same(Command(CMD_FLOW_CONTROL, {{0, FLOWOP_STOP}, {1, FLOWSCOPE_THIS}, {4, 1}}))},
+        TRG_STAGE_START)};
+    c.InsertFlows(c.m_Def.m_vecFlow, 0, 0);
+    m_scene.m_lpCurChara = &c;
+    StartFlow(c.m_vFlows[0], &c);
+    EXPECT_EQ(c.TargetSlot(0), &hero);
+    ASSERT_EQ(Ids(hero), "GD");
+    // The hero's stage-start flow stayed current, at its new place; the
+    // last command reported into its variables.
+    EXPECT_EQ(m_scene.m_lpCurFlow, &hero.m_vFlows[0]);
+    EXPECT_EQ(m_scene.m_lpCurFlowVars, hero.m_vFlows[0].m_anVars);
+    EXPECT_EQ(hero.m_vFlows[0].m_anVars[0], 1);
+}
+
+// The guards of the item-getting command give back the variables of the
+// flow they were taken from, found by its key, wherever it is now; none
+// when the flow has gone.
+TEST_F(ItemCommandTest, GetItemGuardsFollowTheFlowByItsKey) {
+    cCharaPlayer& hero = PlayerWith({MakeFlow(1, {Wait(1)}), MakeFlow(2, {Wait(1)})});
+    const int32_t key = hero.m_vFlows[1].m_nKey;
+    {
+        m_scene.m_lpCurFlowVars = hero.m_vFlows[1].m_anVars;
+        const cFlowVarsGuard keep(&m_scene);
+        m_scene.m_lpCurFlowVars = m_vars;
+        hero.InsertFlows({MakeFlow(3, {Wait(1)})}, 1, 0);
+    }
+    ASSERT_EQ(hero.m_vFlows[2].m_nKey, key);
+    EXPECT_EQ(m_scene.m_lpCurFlowVars, hero.m_vFlows[2].m_anVars);
+    {
+        const cFlowVarsGuard keep(&m_scene);
+        hero.RemoveFlowsById(2);
+    }
+    EXPECT_EQ(m_scene.m_lpCurFlowVars, nullptr);
+    m_scene.m_lpCurFlowVars = m_vars;
 }
 
 TEST_F(ItemCommandTest, GetItemSetsTheStageEndRequest) {

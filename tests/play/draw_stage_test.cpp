@@ -19,6 +19,7 @@
 #include "play/chara_player.h"
 #include "play/condition_areas.h"
 #include "play/draw_stage.h"
+#include "play/numeric.h"
 #include "play/map_cell.h"
 #include "play/scene_play.h"
 #include "play/status_bar.h"
@@ -391,6 +392,24 @@ TEST_F(DrawStageTest, StatusItemsShareTheWidthEvenly) {
         for (int i = 0; i < 5; ++i)
             if (t.shown[i]) EXPECT_EQ(xs[i], t.xs[i]) << i;
     }
+}
+
+// Digit counts of a damaged System.dat: the widths and places wrap as int32.
+TEST_F(DrawStageTest, StatusLayoutOfHugeDigitCountsWraps) {
+    auto& items = g_SystemData.m_vecStatusItems;
+    items.assign(5, cSysStatusItem{});
+    for (int i = 0; i < 2; ++i) {
+        items[size_t(i)].m_bShow = 1;
+        items[size_t(i)].m_bIcon = 1;
+    }
+    items[0].m_nDigits = INT32_MAX;
+    items[1].m_nDigits = 1 << 27;
+    const int w0 = Wrap32(16 + 16LL * INT32_MAX), w1 = Wrap32(16 + 16LL * (1 << 27));
+    const int gap = Wrap32(638LL - WrapAdd(w0, w1)) / 3;
+    int xs[5];
+    EXPECT_EQ(StatusItemLayout(xs), gap);
+    EXPECT_EQ(xs[0], gap);
+    EXPECT_EQ(xs[1], Wrap32(static_cast<long long>(gap) + w0 + gap));
 }
 
 TEST_F(DrawStageTest, TimeWarningOnlyWithTimeSoundAtTheSecondTick) {

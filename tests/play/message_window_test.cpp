@@ -9,6 +9,7 @@
 #include "play/chara_player.h"
 #include "play/draw_stage.h"
 #include "play/message_window.h"
+#include "play/numeric.h"
 #include "play/scene_play.h"
 #include "tests/media/gfx/gfx_fixture.h"
 #include "tests/play/play_fixture.h"
@@ -231,6 +232,23 @@ TEST_F(MessageWindowTest, PlacementByMode) {
     for (const Case& c : cases) {
         cMessageWindow w = Window(c.mode, c.unit, 2, 3);
         w.m_nTargetId = 9;
+        int x, y;
+        ASSERT_TRUE(w.Place(x, y)) << c.mode;
+        EXPECT_EQ(x, c.x) << c.mode << "/" << c.unit;
+        EXPECT_EQ(y, c.y) << c.mode << "/" << c.unit;
+    }
+    // Places from a damaged stage: the products and sums wrap as int32.
+    const long long M = INT32_MAX, N = INT32_MIN;
+    const Case far[] = {
+        {7, 0, Wrap32(M * 32 + 3), Wrap32(N * 32 - 2)},
+        {8, 0, Wrap32(M * 32 - 50 + 3 + 16), Wrap32(N * 32 - 20 - 2 + 16)},
+        {9, 0, TruncToInt(Wrap32((bx + M) * 32 + 3) - 100.75), TruncToInt(Wrap32((by + N) * 32 - 2) - 50.25)},
+        {9, 1, TruncToInt(Wrap32(bx * 32 + 3 + M) - 100.75), TruncToInt(Wrap32(by * 32 - 2 + N) - 50.25)},
+        {10, 0, TruncToInt(Wrap32((bx + M) * 32 - 50 + 3 + 16) - 100.75),
+         TruncToInt(Wrap32((by + N) * 32 - 20 - 2 + 16) - 50.25)},
+    };
+    for (const Case& c : far) {
+        cMessageWindow w = Window(c.mode, c.unit, INT32_MAX, INT32_MIN);
         int x, y;
         ASSERT_TRUE(w.Place(x, y)) << c.mode;
         EXPECT_EQ(x, c.x) << c.mode << "/" << c.unit;

@@ -194,4 +194,32 @@ TEST_F(PauseLoopTest, ExtraLivesForEachScoreStepCrossed) {
     EXPECT_EQ(soundlog::Played(), (std::vector<int>{16, 16}));
 }
 
+// A damaged System.dat's step of -1: the score at INT32_MIN does not trap,
+// and lives from a file at INT32_MAX are held at 99, not overflowed.
+TEST_F(PauseLoopTest, ExtraLifeArithmeticOfDamagedValues) {
+    g_SystemData.OptExtraLife = 1;
+    struct Case {
+        int32_t step, score, stageScore, lives;
+        int32_t wantScore, wantLives;
+        int draws;
+    };
+    const Case cases[] = {
+        {-1, INT32_MIN, 0, 5, INT32_MIN, 5, 0},
+        {-1, INT32_MIN + 1, -1, 5, INT32_MIN, 6, 30},
+        {INT32_MIN, 0, INT32_MIN, 5, INT32_MIN, 6, 30},
+        {1, 0, 1, INT32_MAX, 1, 99, 30},
+    };
+    for (const Case& c : cases) {
+        g_SystemData.OptExtraLifeScore = c.step;
+        g_Progress.m_nScore = c.score;
+        g_Progress.m_nStageScore = c.stageScore;
+        g_Progress.m_nLives = c.lives;
+        m_loop.draws = 0;
+        m_scene.ShowStageResult();
+        EXPECT_EQ(g_Progress.m_nScore, c.wantScore) << c.step << " " << c.score;
+        EXPECT_EQ(g_Progress.m_nLives, c.wantLives) << c.step << " " << c.score;
+        EXPECT_EQ(m_loop.draws, c.draws) << c.step << " " << c.score;
+    }
+}
+
 }  // namespace

@@ -106,6 +106,30 @@ TEST_F(PictureTest, ScreenPositionByKindAndUnit) {
     }
 }
 
+// Places from a damaged stage: the products and sums wrap as int32.
+TEST_F(PictureTest, FarPlacesWrapAsInt32) {
+    const int by = m_scene.m_ScrollY.m_nBorder;
+    const long long M = INT32_MAX, N = INT32_MIN;
+    struct Case {
+        int kind, unit;
+        int a, b;
+    } cases[] = {
+        {3, 0, Wrap32(3 + M * 32), Wrap32(-2 + N * 32)},
+        {4, 0, Wrap32(M * 32 + 3 - 20 + 16), Wrap32(N * 32 - 2 - 10 + 16)},
+        {4, 1, Wrap32(3 + M - 20), Wrap32(-2 + N - 10)},
+        {5, 0, TruncToInt(Wrap32((M + 10) * 32 + 3) - 320.0), TruncToInt(Wrap32((N + by) * 32 - 2) - 320.0)},
+        {6, 1, TruncToInt(Wrap32(3 + 320 + M) - 20.0 - 320.0), TruncToInt(Wrap32(-2 + by * 32 + N) - 10.0 - 320.0)},
+    };
+    for (const Case& c : cases) {
+        cPicture p = Make(c.kind, c.unit, INT32_MAX, INT32_MIN, 1);
+        if (c.kind >= 5) p.m_bSwapAnchoring = 0;
+        int a, b;
+        p.Locate(a, b);
+        EXPECT_EQ(a, c.a) << c.kind << "/" << c.unit;
+        EXPECT_EQ(b, c.b) << c.kind << "/" << c.unit;
+    }
+}
+
 TEST_F(PictureTest, AnchoringWhileTheViewScrolls) {
     int a, b;
     // Kind 0, anchoring 0: kept in the stage from the first draw.

@@ -68,6 +68,31 @@ TEST_F(StageResources, DedicatedBitmapsSkipEntryZeroAndCarryTheirOptions) {
     EXPECT_EQ(Pixel(&g_vDedicatedSurfaces[1], 0, 0), Pixel(&g_vDedicatedSurfaces[0], 31, 0));
 }
 
+// A custom cell size that is not positive, or whose width in dots passes
+// int, is refused with a report: the entry keeps four empty slots and the
+// entries after it keep their places.
+TEST_F(StageResources, DedicatedCellSizesThatAreNotUsableAreRefused) {
+    ASSERT_TRUE(InitAll(0, 8, 1));
+    const int sizes[] = {-1, 0, INT32_MIN, 1 << 26};
+    g_Database.m_vecBmpCharaExc.assign(1, cDbBmpCharaExc{});
+    for (int size : sizes) {
+        cDbBmpCharaExc e;
+        e.m_strFile = "bmp\\Own.bmp";
+        e.m_bCustomCell = 1;
+        e.m_nCellSize = size;
+        g_Database.m_vecBmpCharaExc.push_back(e);
+    }
+    g_Database.m_vecBmpCharaExc.push_back(g_Database.m_vecBmpCharaExc[1]);
+    g_Database.m_vecBmpCharaExc.back().m_nCellSize = 1;
+    LoadDedicatedBitmaps();
+    const size_t n = std::size(sizes);
+    ASSERT_EQ(g_vDedicatedSurfaces.size(), 4 * (n + 1));
+    for (size_t i = 0; i < 4 * n; ++i) EXPECT_EQ(g_vDedicatedSurfaces[i].nWidth, 0) << i;
+    EXPECT_EQ(g_vDedicatedSurfaces[4 * n].nWidth, 64);
+    EXPECT_EQ(g_vDedicatedSlots[4 * n + 1].nMirrorW, 32);
+    EXPECT_NE(ReadText("Report_Game.txt").find(SJ("専用bmp bmp\\Own.bmp のセルサイズ -1 は使えません！")), std::string::npos);
+}
+
 TEST_F(StageResources, SwordWithoutItsSecondFileStillGetsFourSurfaces) {
     ASSERT_TRUE(InitAll(1, 32, 0));
     g_Database.m_vecSwordType.assign(1, cDbSwordType{});

@@ -3,9 +3,11 @@
 // the before-start event, what a retried try starts from, the frame rate,
 // the menu music and the carried start position.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/scene_state.h"
@@ -21,6 +23,7 @@
 #include "play/stage_setup.h"
 #include "tests/support/stage_builder.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/temp_dir.h"
 
 using namespace stagetest;
 
@@ -268,6 +271,24 @@ TEST_F(SetupTest, MapTooLargeOrUnreadableReplayEndsTheSetUp) {
 
 // A stage that takes the carried values: the hero's placement and its
 // counters get them before the hero is made.
+// Any allocation of the set-up that fails gives the set-up's message, the
+// quit, and the end saves still run (no std::terminate).
+TEST_F(SetupTest, AllocationFailureAnywhereInTheSetUpGivesItsMessage) {
+    platform::CapturedMessageBoxes boxes;
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Install();
+    SetStageSetupHookForTests([] { throw std::bad_alloc(); });
+    Setup();
+    SetStageSetupHookForTests(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, SJ("メモリ不足により、ステージの初期設定に失敗しました！"));
+    EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
+    EXPECT_EQ(m_scene.m_bInSetup, 0);
+    g_bQuit = 0;
+}
+
 TEST_F(SetupTest, CarriedValuesReachTheHero) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
@@ -306,6 +327,22 @@ TEST_F(SetupTest, ShotScheduleFollowsTheStage) {
     Setup();
     EXPECT_EQ(g_Stage.m_nSubSteps, 8);
     EXPECT_EQ(m_scene.m_vSubStepActive, (cCheckedVector<int32_t>{1, 0, 1, 0, 0, 1, 0, 0}));
+}
+
+// A level above the editor's 19 (a damaged stage or replay) plays as level
+// 10, and the report names the file.
+TEST_F(SetupTest, SpeedLevelAboveNineteenPlaysAsTenAndIsReported) {
+    testsupport::TempWorkDir dir;
+    ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Stage().m_nSpeedLevel = 1000;
+    b.Stage().m_strPath = "data\\stg4\\Broken.stg4_1000";
+    b.Install();
+    Setup();
+    EXPECT_EQ(g_Stage.m_nSubSteps, 10);
+    EXPECT_EQ(m_scene.m_vSubStepActive.size(), 10u);
+    EXPECT_NE(dir.ReadFile("Report_Game.txt").find("data\\stg4\\Broken.stg4_1000"), std::string::npos);
 }
 
 // A retry after a shown picture, a running effect and screen effect, a

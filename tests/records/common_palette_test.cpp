@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "records/cmd_kinds.h"
 #include "records/common_palette.h"
+#include "tests/support/alloc_watch.h"
 #include "tests/records/def_test_util.h"
 #include "tests/records/mutation.h"
 #include "tests/records/test_util.h"
@@ -305,6 +306,28 @@ TEST(CommonPalette, DamagedFilesFailCleanly) {
     cCommonPalette p;
     EXPECT_FALSE(p.LoadBytes(huge, "huge"));
     EXPECT_EQ(p.m_vecBlockPalette.size(), 1u);  // the palette is unchanged
+}
+
+// A count the bytes left could hold as smallest bodies, followed by bodies
+// that are not there: no entries are made before the bodies are read, in
+// each of the three palettes.
+TEST(CommonPalette, CountsMakeNoEntriesBeforeTheirBodiesAreRead) {
+    if (!testsupport::AllocWatch::Available()) GTEST_SKIP() << "needs the address sanitizer";
+    const std::vector<uint8_t> empty = PaletteFile().Bytes();  // version, two base counts, three counts of 0
+    const size_t padding = 1 << 20;
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<uint8_t> bytes(empty.begin(), empty.begin() + static_cast<long>(12 + 4 * k));
+        const int32_t n = static_cast<int32_t>(padding / 32);
+        bytes.resize(bytes.size() + 4);
+        std::memcpy(bytes.data() + bytes.size() - 4, &n, 4);
+        bytes.resize(bytes.size() + padding, 0xFF);
+        cCommonPalette p;
+        testsupport::AllocWatch watch;
+        EXPECT_FALSE(p.LoadBytes(bytes, "CommonPalette.cplt4"));
+        EXPECT_LT(watch.LargestSoFar(), 2 * bytes.size());
+        EXPECT_NE(LastDataFileError().find("CommonPalette.cplt4"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <fstream>
 
 #include "base/quit.h"
@@ -14,6 +15,7 @@
 #include "tests/records/def_test_util.h"
 #include "tests/records/mutation.h"
 #include "tests/records/test_util.h"
+#include "tests/support/alloc_watch.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ TEST(Stage, SpeedTable) {
         double cap, capStep;
     };
     const Case cases[] = {
-        {10, 10, 60.0, 6.0}, {15, 5, 60.0, 12.0}, {20, 20, 120.0, 6.0}, {1, 1, 6.0, 6.0},
+        {10, 10, 60.0, 6.0}, {15, 5, 60.0, 12.0}, {20, 10, 60.0, 6.0}, {1, 1, 6.0, 6.0}, {INT32_MAX, 10, 60.0, 6.0},
         {11, 1, 60.0, 60.0}, {19, 9, 60.0, 60.0 / 9}, {0, 1, 6.0, 6.0},  {-4, 1, 6.0, 6.0},
     };
     for (const Case& c : cases) {
@@ -104,12 +106,6 @@ TEST(Stage, SpeedTable) {
         EXPECT_DOUBLE_EQ(s.m_dSpeedCapStep, c.capStep) << c.level;
         EXPECT_DOUBLE_EQ(s.m_dGravityStep, 0.5 / (b * b)) << c.level;
     }
-    // A level no editor writes: no overflow, the counts saturate.
-    cStage s;
-    s.ApplySpeedLevel(INT32_MAX);
-    EXPECT_EQ(s.m_nSubSteps, INT32_MAX);
-    EXPECT_EQ(s.m_nTenthSteps, INT32_MAX);
-    EXPECT_EQ(s.m_nAirTimeLimit, INT32_MAX);
 }
 
 TEST(Stage, SavedFileRoundTripsAndEndsWithTheEndCode) {
@@ -544,6 +540,38 @@ TEST(Stage, StartCopyHasSettingsButNoPalettesOrPlacements) {
     EXPECT_EQ(copy.m_vecRankingSwitch, s.m_vecRankingSwitch);
     EXPECT_TRUE(copy.m_vecBlockPalette.empty() && copy.m_vecCharaPalette.empty() && copy.m_vecItemPalette.empty());
     EXPECT_TRUE(copy.m_vecPlacedBlock.empty() && copy.m_vecPlacedChara.empty() && copy.m_vecPlacedItem.empty());
+}
+
+// A count the bytes left could hold as smallest bodies, followed by bodies
+// that are not there: the stage makes no more objects than it has read,
+// for each palette, placement list and the backgrounds, before it fails.
+TEST(Stage, CountsMakeNoObjectsBeforeTheirBodiesAreRead) {
+    if (!testsupport::AllocWatch::Available()) GTEST_SKIP() << "needs the address sanitizer";
+    StageFile f;
+    f.blocks.clear();
+    f.charas.clear();
+    f.items.clear();
+    f.header.m_vecBackground.clear();
+    f.header.m_vecNameEntry.clear();
+    const std::vector<uint8_t> empty = f.Bytes();
+    // Seven counts of 0, the names' count of 0 and the end code close the file.
+    const size_t firstCount = empty.size() - 9 * 4;
+    const char* names[] = {"block palette", "chara palette", "item palette", "placed blocks",
+                           "placed charas", "placed items", "backgrounds"};
+    const size_t padding = 1 << 20;
+    for (size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(names[k]);
+        std::vector<uint8_t> bytes(empty.begin(), empty.begin() + static_cast<long>(firstCount + 4 * k));
+        const int32_t n = static_cast<int32_t>(padding / 32);
+        bytes.resize(bytes.size() + 4);
+        std::memcpy(bytes.data() + bytes.size() - 4, &n, 4);
+        bytes.resize(bytes.size() + padding, 0xFF);  // field count -1: no body
+        cStage s;
+        testsupport::AllocWatch watch;
+        EXPECT_FALSE(s.LoadStageBytes(bytes, "Crafted.stg4_1000"));
+        EXPECT_LT(watch.LargestSoFar(), 2 * bytes.size());
+        EXPECT_NE(LastDataFileError().find("Crafted.stg4_1000"), std::string::npos);
+    }
 }
 
 TEST(Stage, DamagedFilesAreRefusedOrLoadStably) {

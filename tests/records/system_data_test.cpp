@@ -431,6 +431,12 @@ TEST_F(SystemDataFile, BadFilesAreRefusedAndChangeNothing) {
     cases.push_back({"huge text count", withCount(0x7FFFFFFF)});
     cases.push_back({"text count past the end", withCount(static_cast<int32_t>((good.size() - textsCount) / 4))});
     cases.push_back({"cut short", std::vector<uint8_t>(good.begin(), good.end() - 3)});
+    // A stage count that would size gigabytes of stage flags at start-up.
+    for (const int32_t stages : {cSystemData::kMaxStageCount + 1, INT32_MAX}) {
+        cSystemData many;
+        many.m_nStageCount = stages;
+        cases.push_back({"stage count", many.SaveBytes()});
+    }
     std::vector<uint8_t> tooNew = good;
     tooNew[0] = 0xE9;  // 1001
     tooNew[1] = 0x03;
@@ -444,6 +450,14 @@ TEST_F(SystemDataFile, BadFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(LastDataFileError().empty());
     }
     EXPECT_EQ(g_bFileTooNew, 1);
+    // The refusal names the file; the largest count still loads.
+    cSystemData many;
+    many.m_nStageCount = INT32_MAX;
+    cSystemData sd;
+    EXPECT_FALSE(sd.LoadBytes(many.SaveBytes(), "System.dat"));
+    EXPECT_NE(LastDataFileError().find("System.dat"), std::string::npos);
+    many.m_nStageCount = cSystemData::kMaxStageCount;
+    EXPECT_TRUE(sd.LoadBytes(many.SaveBytes(), "System.dat")) << LastDataFileError();
 }
 
 TEST_F(SystemDataFile, Version1000RoundTripAndLayout) {

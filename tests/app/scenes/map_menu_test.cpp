@@ -45,16 +45,21 @@ TEST(MapMenu, ItemsBySaveMode) {
     };
     const Case cases[] = {
         {1, 0xF, {0, 1, 2, 3}}, {0, 0xF, {0, 1, 2, 3}}, {2, 0xF, {2, 3}}, {1, 0xA, {1, 3}}, {1, 0, {0}}, {2, 0x3, {0}},
+        // A System.dat with six entries: the two past the four actions are skipped.
+        {1, 0x3F, {0, 1, 2, 3}}, {2, 0x3C, {2, 3}}, {1, 0x30, {0}},
     };
     MapRun run;
     ASSERT_TRUE(run.Started());
+    const auto saved = g_SystemData.m_vecMapMenu;
+    g_SystemData.m_vecMapMenu.resize(6, g_SystemData.m_vecMapMenu.at(0));
     for (const Case& k : cases) {
         g_SystemData.m_nSaveMode = k.saveMode;
-        for (int i = 0; i < 4; ++i) g_SystemData.m_vecMapMenu.at(i).m_nEnabled = (k.enabled >> i) & 1;
+        for (int i = 0; i < 6; ++i) g_SystemData.m_vecMapMenu.at(i).m_nEnabled = (k.enabled >> i) & 1;
         const cSceneMapMenu* m = OpenMenu(run, 0);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(Actions(m), k.actions) << k.saveMode << " " << k.enabled;
     }
+    g_SystemData.m_vecMapMenu = saved;
 }
 
 TEST(MapMenu, SaveIntoTheRowUnderTheQuestion) {

@@ -85,6 +85,9 @@ TEST(Options, EditsWrapInTheirRangesAndApply) {
         {OPTION_MESSAGE, 0, platform::VK_DOWN, 21},
         {OPTION_RANKING, 9, platform::VK_DOWN, 0},  // from a hand-typed file: wrapped in
         {OPTION_ORDER, -4, platform::VK_UP, 2},
+        // The ends of int in a damaged Option.dat: no overflow on the step.
+        {OPTION_PALETTE, INT32_MAX, platform::VK_UP, 0},
+        {OPTION_ORDER, INT32_MIN, platform::VK_DOWN, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);

@@ -271,6 +271,54 @@ TEST_F(DrawTest, Fills) {
 // A fill or a blit that starts left of or above the image covers only its
 // visible part, and a blit wider than the image on both sides draws all the
 // columns it covers: the same in every family and depth.
+// The outline points of a circle, every one the surface holds.
+std::vector<uint32_t> CircleByHand(int cx, int cy, int r, uint32_t c) {
+    std::vector<uint32_t> f(640 * 480, 0);
+    long long x = 0, y = r, d = 3 - 2LL * r;
+    auto plot = [&](long long px, long long py) {
+        if (px >= 0 && py >= 0 && px < 640 && py < 480) f[size_t(py) * 640 + size_t(px)] = c;
+    };
+    while (x <= y) {
+        for (int s = 0; s < 4; ++s) {
+            const long long sx = s & 1 ? -1 : 1, sy = s & 2 ? -1 : 1;
+            plot(cx + sx * x, cy + sy * y);
+            plot(cx + sx * y, cy + sy * x);
+        }
+        d += d < 0 ? 4 * x + 6 : 4 * (x - y--) + 10;
+        ++x;
+    }
+    return f;
+}
+
+TEST_F(DrawTest, CircleStopsAtTheSurfaceEdges) {
+    for (const int d3d : {1, 0}) {
+        ASSERT_TRUE(InitAll(d3d, 32, 0));
+        const uint32_t c7 = PalNumToRGB(7) & 0xFFFFFF;
+        struct Case {
+            int cx, cy, r;
+        };
+        // Off every edge, crossing corners, enclosing the surface, and the
+        // radius of an "unlimited" area (16 x 999999) and one whose doubling
+        // overflows an int.
+        const Case cases[] = {
+            {100, 100, 30}, {-20, 240, 50},   {700, 100, 90},        {320, -40, 60},        {320, 520, 41},
+            {0, 0, 700},    {-900, -900, 1300}, {320, 240, 400},     {320, 240, (1 << 30) + 5}, {320, 240, 15999984},
+            {-5000, 240, 5100}, {320, 240, 2147483647},
+        };
+        for (const Case& k : cases) {
+            DDFillSurfaceRGB(&g_BackBuffer, 0xFF000000);
+            DDCircle(&g_BackBuffer, k.cx, k.cy, k.r, 7);
+            const auto f = Frame(&g_BackBuffer);
+            if (k.r <= 10000) {
+                EXPECT_EQ(f, CircleByHand(k.cx, k.cy, k.r, c7)) << k.cx << " " << k.cy << " " << k.r;
+            } else {
+                EXPECT_EQ(std::count(f.begin(), f.end(), c7), 0) << k.r;  // the surface lies inside
+            }
+        }
+        DDEnd();
+    }
+}
+
 TEST_F(DrawTest, FillsAndBlitsOverTheEdgesCoverOnlyTheVisiblePart) {
     const struct {
         int d3d, bpp;

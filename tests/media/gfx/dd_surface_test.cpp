@@ -189,6 +189,37 @@ TEST_F(GfxTest, EightBitCopyMirrorsColumnsAndRowsCellByCell) {
     DDReleaseSurfaceData(&sd);
 }
 
+// A negative mirror cell (a damaged database entry) maps its first column
+// before the image: the row ends there and nothing is written outside the
+// pixels, on every device; a cell wider than the image ends each row at the
+// image's edge. The Direct3D mirror refuses a negative cell instead of
+// looping.
+TEST_F(GfxTest, MirrorCellsOutsideTheImageEndTheRowOnEveryDevice) {
+    struct Device {
+        int d3d, bpp;
+    };
+    const Device devices[] = {{0, 8}, {0, 16}, {0, 32}, {1, 16}, {1, 32}};
+    std::vector<uint32_t> colours(256);
+    for (int i = 0; i < 256; ++i) colours[i] = PalColor(i);
+    std::vector<uint8_t> px(8 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(1 + i);
+    for (const Device& d : devices) {
+        ASSERT_TRUE(InitAll(d.d3d, d.bpp, 0)) << d.d3d << " " << d.bpp;
+        testbmp::Write("m.bmp", testbmp::Make8(8, 4, colours, px));
+        for (const int mirrorW : {-1, -2, -32, -33, INT32_MIN, 12, 1 << 30}) {
+            for (const int mirrorH : {0, -1, -3}) {
+                SCOPED_TRACE(testing::Message() << d.d3d << " " << d.bpp << " " << mirrorW << " " << mirrorH);
+                DDSURFACEDATA sd;
+                DDCreateSurfaceFromFile(&sd, "m.bmp", 0, d.bpp, 1, 0, 0, 0, mirrorW, mirrorH, 0);
+                EXPECT_EQ(sd.nWidth, 8);
+                g_LiveSurfaces.remove(&sd);
+                DDReleaseSurfaceData(&sd);
+            }
+        }
+        DDEnd();
+    }
+}
+
 TEST_F(GfxTest, MissingSlots) {
     platform::RemoveFile("bmp\\Item.bmp");
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 8, 0, 0, 1, 60, 0, SurfaceTable, BitmapTable, 72, 0));

@@ -91,6 +91,30 @@ protected:
     }
 };
 
+// Every surface the fonts need at start-up (the three work surfaces, then
+// the three digit strips), made to fail in turn in video and in system
+// memory: the set-up answers false, so that the start-up ends. With no
+// failure left to reach it answers true.
+TEST_F(FontTest, ASurfaceThatCannotBeMadeFailsTheSetUp) {
+    int failing = 0;
+    for (;; ++failing) {
+        Restart(0, 16);
+        gfx::Faults().Arm(gfx::Fault::DDCreateVideo, 1, failing);
+        gfx::Faults().Arm(gfx::Fault::DDCreateSystem, 1, 0);
+        const bool made = SetUpFonts(Settings(1, 0));
+        const bool reached = !gfx::Faults().Armed(gfx::Fault::DDCreateVideo);
+        gfx::Faults().Clear();
+        g_bQuit = 0;
+        if (!reached) {
+            EXPECT_TRUE(made);
+            break;
+        }
+        EXPECT_FALSE(made) << failing;
+        ASSERT_LT(failing, 20);
+    }
+    EXPECT_EQ(failing, 6);
+}
+
 TEST_F(FontTest, DigitsStayInTheirBoxInBothFamilies) {
     struct Mode {
         int d3d, bpp;
