@@ -14,6 +14,7 @@
 #include "frontend/replay/replay_file.h"
 #include "play/state_hash.h"
 #include "media/gfx/dd_present.h"
+#include "media/gfx/draw_pixels.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "platform/input_source.h"
@@ -33,12 +34,12 @@ public:
 };
 
 // What a run changes for its length: the input source, the frame limiter,
-// the frames' pixels and their hand-over to the window (no one watches the
-// run: media/gfx/draw_pixels.h) and the automatic message progress (1: a message of the replay goes on by itself
-// at once).
+// the frames' pixels (kept only on request) and their hand-over to the
+// window (no one watches the run: media/gfx/draw_pixels.h) and the automatic
+// message progress (1: a message of the replay goes on by itself at once).
 class cRunSettings {
 public:
-    cRunSettings()
+    explicit cRunSettings(bool drawPixels)
         : m_source(m_noInput),
           m_limiter(g_DDFrameLimiter),
           m_watched(DDFramesWatched()),
@@ -46,6 +47,7 @@ public:
           m_active(g_bActive.load()) {
         g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
         DDSetFramesWatched(false);
+        gfx::g_bDrawPixels = drawPixels;
         g_OptionData.m_nMessageAuto = 1;
         // No window can lose the focus here: the nested loops of a game wait
         // or a message, which idle while the program is inactive, run on.
@@ -102,7 +104,7 @@ bool cPlayFrameWatch::After() {
 
 namespace {
 
-void PlayReplayFrames(ReplayRun& run, int frameLimit);
+void PlayReplayFrames(ReplayRun& run, int frameLimit, bool drawPixels);
 
 // Keeps the last error text written while it lives.
 class cErrorTextCatcher {
@@ -128,7 +130,7 @@ private:
 
 }  // namespace
 
-bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit) {
+bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit, bool drawPixels) {
     run = ReplayRun{};
     // A run before this one that ended the program leaves nothing behind.
     g_bQuit = 0;
@@ -137,7 +139,7 @@ bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit) {
     const bool read = ReadReplayFile(g_Replay, path, g_Stage, g_StageStart, g_Progress);
     g_bQuit = 0;
     if (!read) return false;
-    PlayReplayFrames(run, frameLimit);
+    PlayReplayFrames(run, frameLimit, drawPixels);
     if (g_bQuit) {
         run.error = 1;
         run.ending = REPLAY_END_STOPPED;
@@ -150,9 +152,9 @@ bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit) {
 
 namespace {
 
-void PlayReplayFrames(ReplayRun& run, int frameLimit) {
+void PlayReplayFrames(ReplayRun& run, int frameLimit, bool drawPixels) {
     run.cleared = g_Replay.m_bCleared;
-    cRunSettings settings;
+    cRunSettings settings(drawPixels);
     g_SceneState.g_nGameType = GAMETYPE_REPLAY;
     g_SceneState.m_nPrevSceneKind = SCENE_TITLE;
     g_SceneState.m_nSceneKind = SCENE_PLAY;

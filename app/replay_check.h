@@ -55,7 +55,9 @@ struct ReplayRun {
 // resolved. False when the file is refused (nothing is played). Each run
 // starts with the quit state clear; a run that ends the program (a fatal
 // error) stops there with `error` set, and the quit state is cleared again.
-bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit = 1000000);
+// No frame is handed to the window; with drawPixels the devices still draw
+// every frame's pixels into their surfaces (otherwise they skip them).
+bool PlayReplayRun(const std::string& path, ReplayRun& run, int frameLimit = 1000000, bool drawPixels = false);
 
 // The first frame (0-based) at which two hash lists differ, or -1 when they
 // are equal; a shorter list differs at its end.

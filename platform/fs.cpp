@@ -221,6 +221,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view cp932Path) {
     FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) return std::nullopt;
     std::vector<uint8_t> data;
+    // Room for the whole file at once (it may still grow or shrink meanwhile).
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[65536];
     for (;;) {
         size_t n = std::fread(buf, 1, sizeof buf, f);

@@ -10,6 +10,10 @@
 
 namespace {
 
+// A cell's words: its block's fields and its latch (more when its block
+// holds lists).
+constexpr size_t kWordsPerCell = 16;
+
 uint64_t LatchWord(const cMapCell& cell) { return static_cast<uint64_t>(static_cast<int64_t>(cell.m_nLatch)); }
 
 void AppendCell(const cMapCell& cell, std::vector<uint64_t>& out) {
@@ -26,7 +30,7 @@ public:
         if (!sameMap || !g_MapCellLog.ChangedSince(m_serial, m_changed) || !Update()) m_words = Read();
 #ifdef TOVARO_CELL_WORDS_CHECK
         // A block written without the log would leave its old words here.
-        if (++m_nChecks % 16 == 0 && Read()->words != m_words->words) {
+        if (++m_nChecks % 16 == 0 && !MatchesMap(*m_words)) {
             std::fprintf(stderr, "a map cell's block changed without SetMapCellBlock (play/map_cell_log.h)\n");
             std::abort();
         }
@@ -38,9 +42,13 @@ public:
     }
 
 private:
-    static std::shared_ptr<cCellWords> Read() {
+    std::shared_ptr<cCellWords> Read() const {
         auto fresh = std::make_shared<cCellWords>();
         fresh->cellStart.reserve(g_vMapCells.size() + 1);
+        // As many words as the last list had (the same map read again), or
+        // a block's usual count: no growing on the way.
+        fresh->words.reserve(m_words && m_size == g_vMapCells.size() ? m_words->words.size()
+                                                                     : g_vMapCells.size() * kWordsPerCell);
         for (const cMapCell& cell : g_vMapCells) {
             fresh->cellStart.push_back(fresh->words.size());
             AppendCell(cell, fresh->words);
@@ -48,6 +56,22 @@ private:
         fresh->cellStart.push_back(fresh->words.size());
         return fresh;
     }
+#ifdef TOVARO_CELL_WORDS_CHECK
+    // Every cell's words as the list has them, read cell by cell.
+    static bool MatchesMap(const cCellWords& list) {
+        if (list.cellStart.size() != g_vMapCells.size() + 1) return false;
+        std::vector<uint64_t> cellWords;
+        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
+            cellWords.clear();
+            AppendCell(g_vMapCells[i], cellWords);
+            const size_t begin = list.cellStart[i], end = list.cellStart[i + 1];
+            if (end - begin != cellWords.size() ||
+                !std::equal(cellWords.begin(), cellWords.end(), list.words.begin() + long(begin)))
+                return false;
+        }
+        return true;
+    }
+#endif
     // The logged cells read again and the latches compared; false when a
     // cell's words changed in number (the list is then read whole).
     bool Update() {

@@ -33,6 +33,7 @@
 #include "frontend/replay/replay.h"
 #include "app/replay_check.h"
 #include "frontend/replay/replay_file.h"
+#include "media/gfx/dd_frame.h"
 #include "platform/input_source.h"
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
@@ -307,6 +308,30 @@ TEST_F(DemoReplaysTest, EachStagePlaysBackWithItsHashes) {
         EXPECT_EQ(FirstDifference(expected, run.hashes), -1);
         EXPECT_EQ(run.ending, REPLAY_END_CLEAR);
     }
+}
+
+// A run may keep the devices' pixels on: it plays as a run without them,
+// frame for frame, and only it draws (the shown frame changes).
+TEST_F(DemoReplaysTest, ARunWithPixelsDrawnPlaysAsOneWithout) {
+    g_bEditorTest = 0;
+    g_bFreeStage = 0;
+    ASSERT_TRUE(AppInit("", 0, true));
+    constexpr int kSceneFrames = 150;
+    auto shown = [] {
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DDShownFrameToXrgb8888(frame, w, h));
+        return frame;
+    };
+    const std::vector<uint32_t> before = shown();
+    ReplayRun plain, drawn;
+    ASSERT_TRUE(PlayReplayRun(ReplayOf("Meadow"), plain, kSceneFrames));
+    EXPECT_EQ(shown(), before);
+    ASSERT_TRUE(PlayReplayRun(ReplayOf("Meadow"), drawn, kSceneFrames, true));
+    EXPECT_NE(shown(), before);
+    EXPECT_GT(plain.hashes.size(), 50u);
+    EXPECT_EQ(FirstDifference(plain.hashes, drawn.hashes), -1);
+    EXPECT_EQ(drawn.ending, plain.ending);
 }
 
 // Theatre's usher asks whether the hero takes a bouquet: one play answers
