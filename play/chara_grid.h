@@ -18,17 +18,21 @@ public:
     void Build(std::list<cChara*>& charas);
     // The charas whose shot box (as filed) may meet the box, in list order;
     // every chara that meets it is among them. false when the box is too
-    // large or not finite: then every chara is a candidate.
+    // large, inverted or not finite: then every chara is a candidate.
     bool Candidates(const double box[4], std::vector<Node>& out);
 
 private:
-    struct Entry {
-        uint64_t square;
+    struct Pair {
+        int64_t x, y;
         uint32_t index;
-        bool operator<(const Entry& o) const { return square != o.square ? square < o.square : index < o.index; }
+        uint32_t bucket = 0;
     };
     std::vector<Node> m_nodes;       // the list's nodes in list order
-    std::vector<Entry> m_entries;    // sorted by square, then list order
     std::vector<uint32_t> m_always;  // the charas that are candidates everywhere
+    std::vector<Pair> m_pairs;       // a chara and a square it covers
+    uint32_t m_mask = 0;
+    std::vector<uint32_t> m_start;  // bucket b's charas: m_filed[m_start[b] .. m_start[b + 1])
+    std::vector<uint32_t> m_fill;
+    std::vector<uint32_t> m_filed;
     std::vector<uint32_t> m_found;
 };
