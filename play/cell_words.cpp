@@ -85,14 +85,14 @@ private:
     }
 #ifdef TOVARO_CELL_WORDS_CHECK
     // A block written without the log would leave its old words here: a
-    // slice of the map is read again each time, so the check costs the same
-    // on any map.
+    // sixteenth of the map is read again each time, at most 2,048 cells, so
+    // a wide map costs no more a frame than a small one.
     void CheckSome() {
-        constexpr size_t kSlice = 2048;
         const size_t n = g_vMapCells.size();
         if (n == 0) return;
         if (m_nCheckFrom >= n) m_nCheckFrom = 0;
-        const size_t end = std::min(n, m_nCheckFrom + kSlice);
+        const size_t slice = std::min<size_t>(2048, n / 16 + 1);
+        const size_t end = std::min(n, m_nCheckFrom + slice);
         std::vector<uint64_t> words;
         for (size_t i = m_nCheckFrom; i < end; ++i) {
             words.clear();
