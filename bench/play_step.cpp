@@ -83,6 +83,7 @@ void RefillShots() {
         cShot& s = g_Scene->m_lstShots.emplace_back();
         playtest::PlaceObject(s, 1000 + i, 400 + (i * 71) % 1200, 350 + (i * 29) % 300);
         s.m_nGroup = 2;
+        s.m_EdShot.m_nSide = 2;  // filed in the group list of its side, as the scene files shots
         s.m_adHitBox[0] = s.m_dX;
         s.m_adHitBox[1] = s.m_dY;
         s.m_adHitBox[2] = s.m_dX + 15;

@@ -1,5 +1,6 @@
 #include "play/block_chara_probes.h"
 
+#include "play/block_charas.h"
 #include "play/chara_computer.h"
 #include "records/system_data.h"
 
@@ -20,7 +21,8 @@ bool OverlapsBox(const cCharaComputer& c, double left, double top, double right,
 }  // namespace
 
 int IsRidingBlockChara(cChara& chara) {
-    for (cCharaComputer& c : g_lstCharas) {
+    for (cCharaComputer* block : BlockCharasOf(g_lstCharas)) {
+        cCharaComputer& c = *block;
         if (&c == &chara || !IsLiveBlockChara(c) || c.m_nKey != chara.m_nRiddenKey) continue;
         if (OverlapsBox(c, chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom + 5)) return 1;
     }
@@ -28,7 +30,8 @@ int IsRidingBlockChara(cChara& chara) {
 }
 
 cCharaComputer* FindCharaBelow(cChara& chara) {
-    for (cCharaComputer& c : g_lstCharas) {
+    for (cCharaComputer* block : BlockCharasOf(g_lstCharas)) {
+        cCharaComputer& c = *block;
         if (&c == &chara || !IsLiveBlockChara(c)) continue;
         if (OverlapsBox(c, chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom + 5)) return &c;
     }
@@ -36,7 +39,9 @@ cCharaComputer* FindCharaBelow(cChara& chara) {
 }
 
 int IsWedgedInBlockCharas(cChara& chara, const double box[4]) {
-    if (PassesBlocks(chara) || g_lstCharas.empty()) return 0;
+    if (PassesBlocks(chara)) return 0;
+    const std::vector<cCharaComputer*>& blocks = BlockCharasOf(g_lstCharas);
+    if (blocks.empty()) return 0;
     // The right edge counts as inside only where walls are simple.
     const double inset = g_SystemData.OptSimpleWalls ? 0.0 : 1.0;
     const double own[4][2] = {{chara.m_dX, chara.m_dY},
@@ -46,7 +51,8 @@ int IsWedgedInBlockCharas(cChara& chara, const double box[4]) {
     const double given[4][2] = {{box[0], box[1]}, {box[2] - inset, box[1]}, {box[0], box[3] - 1}, {box[2] - inset, box[3] - 1}};
     for (int i = 0; i < 4; ++i) {
         bool found = false;
-        for (const cCharaComputer& c : g_lstCharas) {
+        for (const cCharaComputer* block : blocks) {
+            const cCharaComputer& c = *block;
             if (&c == &chara || !IsLiveBlockChara(c)) continue;
             if (Contains(c, own[i][0], own[i][1]) || Contains(c, given[i][0], given[i][1])) {
                 found = true;
@@ -60,7 +66,8 @@ int IsWedgedInBlockCharas(cChara& chara, const double box[4]) {
 
 int OverlapsBlockChara(cChara& chara) {
     if (PassesBlocks(chara)) return 0;
-    for (const cCharaComputer& c : g_lstCharas) {
+    for (const cCharaComputer* block : BlockCharasOf(g_lstCharas)) {
+        const cCharaComputer& c = *block;
         if (c.m_nKey == chara.m_nKey || !IsLiveBlockChara(c)) continue;
         if (OverlapsBox(c, chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom)) return 1;
     }

@@ -1,6 +1,7 @@
 #include "play/chara_computer.h"
 
 #include "engine/flow_runtime.h"
+#include "play/block_charas.h"
 #include "play/numeric.h"
 #include "play/palette_sprite.h"
 #include "play/scene_play.h"
@@ -259,7 +260,8 @@ int IsOverlappingSolid(const cChara& owner, const cCheckedList<cCharaComputer>& 
 int IsOverlappingSolid(const cChara& owner, const double box[4], const cCheckedList<cCharaComputer>& list,
                        int excludeKey) {
     if (owner.m_bFlying && owner.m_nWallMode == 0) return 0;
-    for (const cCharaComputer& s : list) {
+    for (const cCharaComputer* solid : BlockCharasOf(list)) {
+        const cCharaComputer& s = *solid;
         if (!IsSolidFor(s, owner.m_nKey) || s.m_nKey == excludeKey) continue;
         const double sb[4] = {s.m_dX, s.m_dY, s.m_dRight, s.m_dBottom};
         if (BoxesOverlap(box, sb)) return 1;

@@ -2,6 +2,7 @@
 
 #include "engine/flow_trigger.h"
 #include "play/block_chara_probes.h"
+#include "play/block_charas.h"
 #include "play/chara_player.h"
 #include "play/tile_collision.h"
 #include "records/cmd_kinds.h"
@@ -122,8 +123,8 @@ void PushHeadDown(cChara& c, double y, double solidSpeedY) {
 }
 
 cCharaComputer* FirstSolidOver(cCheckedList<cCharaComputer>& list, int key, const Box& box) {
-    for (cCharaComputer& s : list)
-        if (IsSolidFor(s, key) && Overlaps(box, BoxOf(s))) return &s;
+    for (cCharaComputer* s : BlockCharasOf(list))
+        if (IsSolidFor(*s, key) && Overlaps(box, BoxOf(*s))) return s;
     return nullptr;
 }
 
@@ -176,7 +177,8 @@ int CollideFlying(cChara& c, cCheckedList<cCharaComputer>& list) {
     const EdgeLines lines(b);
     Candidate pushRight, pushLeft, pushDown, standOn;
     bool overlapped = false;
-    for (cCharaComputer& s : list) {
+    for (cCharaComputer* solid : BlockCharasOf(list)) {
+        cCharaComputer& s = *solid;
         // The box test first: it reads the fewest bytes of each chara.
         const Box sb = BoxOf(s);
         if (!Overlaps(b, sb) || !IsSolidFor(s, c.m_nKey)) continue;
@@ -224,7 +226,7 @@ public:
 
     // 2 when the chara is crushed, else 0.
     int Run() {
-        for (cCharaComputer& s : solids) TouchSolid(s);
+        for (cCharaComputer* s : BlockCharasOf(solids)) TouchSolid(*s);
         const bool bothSides = pushRight.Has() && pushLeft.Has();
         if (ResolveHeadAndFeet(bothSides)) ApplySidePushes(bothSides);
         FireContactEvents();
@@ -417,9 +419,9 @@ private:
         if (c.m_dImpactY < 0) {
             c.LeaveBlockChara(1);
         } else if (IsRidingBlockChara(c)) {
-            for (cCharaComputer& s : solids) {
-                if (IsSolidFor(s, c.m_nKey) && s.m_nKey == c.m_nRiddenKey) {
-                    RideOn(c, s);
+            for (cCharaComputer* s : BlockCharasOf(solids)) {
+                if (IsSolidFor(*s, c.m_nKey) && s->m_nKey == c.m_nRiddenKey) {
+                    RideOn(c, *s);
                     break;
                 }
             }
@@ -461,8 +463,8 @@ int CollideSolids(cChara& chara, cCheckedList<cCharaComputer>& list) {
 void ResolveOnOtherAxis(cChara& c, cCheckedList<cCharaComputer>& list, int vertical) {
     const EdgeLines lines(BoxOf(c));
     Candidate low, high;  // towards larger and towards smaller coordinates
-    for (cCharaComputer& s : list)
-        if (IsSolidFor(s, c.m_nKey)) TouchEdges(c, s, BoxOf(s), lines, vertical != 0, low, high);
+    for (cCharaComputer* s : BlockCharasOf(list))
+        if (IsSolidFor(*s, c.m_nKey)) TouchEdges(c, *s, BoxOf(*s), lines, vertical != 0, low, high);
     for (const Candidate* p : {&low, &high}) {
         if (!p->Has()) continue;
         if (vertical) {

@@ -6,6 +6,7 @@
 
 #include "engine/flow_trigger.h"
 #include "play/chara.h"
+#include "play/chara_grid.h"
 #include "play/chara_hits.h"
 #include "play/chara_player.h"
 #include "play/chara_removal.h"
@@ -29,6 +30,11 @@ enum : int {
     kSeHitNoDamage = 8,
     kSeEnemyDeath = 10,
 };
+
+// BoxesOverlap, here where the pass tests every pair.
+inline bool BoxesMeet(const double a[4], const double b[4]) {
+    return !(a[2] < b[0] || b[2] < a[0] || a[3] < b[1] || b[3] < a[1]);
+}
 
 bool IsComputer(cChara& c) { return dynamic_cast<cCharaPlayer*>(&c) == nullptr; }
 
@@ -70,13 +76,18 @@ bool HasPower(const cChara& c) { return c.m_Def.m_nAttack != 0 || c.m_Def.m_nImp
 // One shot against one chara of another group: the events, the damage or
 // the kill, the sound, and whether the shot passes on or vanishes (noted in
 // vanishing, erased after the group pair).
-PlayResult HitShotOnChara(cShot& I, cChara& K, bool harmful, bool onScreenOnly, std::vector<cShot*>& vanishing) {
-    if (onScreenOnly && !K.IsOnScreen()) return PlayResult::Continue;
+PlayResult HitShotOnChara(cShot& I, cChara& K, bool harmful, bool onScreenOnly, std::vector<cShot*>& vanishing,
+                          bool& hit) {
+    // The box test first: it rules out most pairs, and the tests before the
+    // hit all read only, so their order changes no result.
+    if (!BoxesMeet(I.m_adHitBox, K.m_HitBox2.box)) return PlayResult::Continue;
     if (!K.m_bActing || K.m_bDead || K.m_Def.m_nInvincible == 2) return PlayResult::Continue;
-    if (!BoxesOverlap(I.m_adHitBox, K.m_HitBox2.box)) return PlayResult::Continue;
+    if (onScreenOnly && !K.IsOnScreen()) return PlayResult::Continue;
     if (std::find(I.m_lstHitCharas.begin(), I.m_lstHitCharas.end(), K.m_nKey) != I.m_lstHitCharas.end())
         return PlayResult::Continue;
     if (harmful && IsInvincible(K)) return PlayResult::Continue;
+    // From here on events run: they may move, make and remove charas.
+    hit = true;
     FireFlowTriggerEx(K, kEventHitShot, I.m_lpOwner, 0);
     if (I.m_lpOwner && I.m_bReportToOwner) FireFlowTriggerEx(*I.m_lpOwner, kEventAttackHit, &K, I.m_nReportGroup);
     if (!harmful && g_SystemData.OptHarmlessShotsPass) return PlayResult::Continue;
@@ -108,6 +119,9 @@ PlayResult HitShotOnChara(cShot& I, cChara& K, bool harmful, bool onScreenOnly, 
 // The shots of each group against the charas of every other group, in the
 // sub-steps the stage's hit schedule selects.
 PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
+    constexpr size_t kGridCharas = 32;
+    cCharaGrid grid;
+    std::vector<cCharaGrid::Node> candidates;
     const bool shotsHit = g_Stage.m_nHitChecks == 0 || scene.m_vSubStepActive.at(scene.m_nSubStep - 1) != 0;
     for (int i = 0; shotsHit && i < groups; ++i) {
         if (scene.m_vShotGroups[i].empty()) continue;
@@ -116,13 +130,37 @@ PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
             std::list<cChara*>& charas = scene.m_vCharaGroups[j];
             if (charas.empty()) continue;
             std::vector<cShot*> vanishing;
+            // Many charas: only those the grid gives for a shot's box can be
+            // hit by it, taken in list order. A hit runs events, which may
+            // change the charas: that shot then goes on through the list
+            // itself, and the grid is filed again for the next shot.
+            const bool gridded = charas.size() >= kGridCharas && scene.m_vShotGroups[i].size() > 1;
+            bool stale = true;
             for (cShot* shot : scene.m_vShotGroups[i]) {
                 if (shot->m_bFinished || (onScreenOnly && !shot->m_bInView)) continue;
                 const bool harmful = Harmful(*shot);
-                for (cChara* chara : charas) {
-                    const PlayResult r = HitShotOnChara(*shot, *chara, harmful, onScreenOnly, vanishing);
+                bool hit = false;
+                auto from = charas.begin();
+                if (gridded) {
+                    if (stale) grid.Build(charas);
+                    stale = false;
+                    if (grid.Candidates(shot->m_adHitBox, candidates)) {
+                        from = charas.end();
+                        for (const cCharaGrid::Node& node : candidates) {
+                            const PlayResult r = HitShotOnChara(*shot, **node, harmful, onScreenOnly, vanishing, hit);
+                            if (r != PlayResult::Continue) return r;
+                            if (hit) {
+                                from = std::next(node);
+                                break;
+                            }
+                        }
+                    }
+                }
+                for (auto it = from; it != charas.end(); ++it) {
+                    const PlayResult r = HitShotOnChara(*shot, **it, harmful, onScreenOnly, vanishing, hit);
                     if (r != PlayResult::Continue) return r;
                 }
+                if (hit) stale = true;
             }
             for (cShot* s : vanishing)
                 if (!s->m_bFinished) EraseShot(scene, s);

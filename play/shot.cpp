@@ -484,18 +484,33 @@ int cShot::StepSword() {
 
 cShot& AddShot(cScenePlay& scene, const cShot& shot) {
     cShot& stored = scene.m_lstShots.emplace_back(shot);
-    scene.m_vShotGroups.at(stored.m_EdShot.m_nSide).push_back(&stored);
+    std::list<cShot*>& group = scene.m_vShotGroups.at(stored.m_EdShot.m_nSide);
+    group.push_back(&stored);
+    stored.m_Place.shots = &scene.m_lstShots;
+    stored.m_Place.self = std::prev(scene.m_lstShots.end());
+    stored.m_Place.group = &group;
+    stored.m_Place.entry = std::prev(group.end());
     return stored;
 }
 
 std::list<cShot>::iterator EraseShot(cScenePlay& scene, std::list<cShot>::iterator node) {
-    std::list<cShot*>& group = scene.m_vShotGroups.at(node->m_EdShot.m_nSide);
-    const auto it = std::find(group.begin(), group.end(), &*node);
-    if (it != group.end()) group.erase(it);
+    const cShotPlace& place = node->m_Place;
+    if (place.shots == &scene.m_lstShots && place.group) {
+        place.group->erase(place.entry);
+    } else {
+        // A shot put in the lists by hand: its entry is searched for.
+        std::list<cShot*>& group = scene.m_vShotGroups.at(node->m_EdShot.m_nSide);
+        const auto it = std::find(group.begin(), group.end(), &*node);
+        if (it != group.end()) group.erase(it);
+    }
     return scene.m_lstShots.erase(node);
 }
 
 void EraseShot(cScenePlay& scene, const cShot* shot) {
+    if (shot->m_Place.shots == &scene.m_lstShots) {
+        EraseShot(scene, shot->m_Place.self);
+        return;
+    }
     for (auto it = scene.m_lstShots.begin(); it != scene.m_lstShots.end(); ++it) {
         if (&*it == shot) {
             EraseShot(scene, it);

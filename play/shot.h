@@ -16,6 +16,25 @@ class cChara;
 class cScenePlay;
 struct DDSURFACEDATA;
 struct ShotVolley;
+class cShot;
+
+// Where a shot stands in its scene's shot list and group list, so that it
+// goes without a search. Only AddShot sets it; a copy of a shot stands
+// nowhere.
+struct cShotPlace {
+    std::list<cShot>* shots = nullptr;   // the list holding the shot; null when not placed
+    std::list<cShot>::iterator self;     // its node there
+    std::list<cShot*>* group = nullptr;  // the group list it was filed in
+    std::list<cShot*>::iterator entry;   // its entry there
+
+    cShotPlace() = default;
+    cShotPlace(const cShotPlace&) {}
+    cShotPlace& operator=(const cShotPlace&) {
+        shots = nullptr;
+        group = nullptr;
+        return *this;
+    }
+};
 
 class cShot : public cObject {
 public:
@@ -72,6 +91,7 @@ public:
     int32_t m_bFinished = 0;            // must go; takes no further part
     int32_t m_bReportToOwner = 0;       // hits fire the owner's attack events
     int8_t m_nReportGroup = 0;          // the group passed with those events
+    cShotPlace m_Place;                 // set by AddShot
 
     // The trajectory handlers, indexed by the trajectory kind (none for a
     // straight line).

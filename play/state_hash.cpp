@@ -237,10 +237,13 @@ cStateHashBatch::~cStateHashBatch() = default;
 
 void cStateHashBatch::Add(const cScenePlay& scene) {
     Frame f;
+    f.cells = CurrentCellWords();
+    // Frames that saw other cells are mixed now: the batch holds one list
+    // of the cells at a time.
+    if (!m_frames.empty() && m_frames.back().cells != f.cells) Mix(m_done);
     f.before[0] = m_words.size();
     RecordBeforeCells(scene, m_words);
     f.before[1] = m_words.size();
-    f.cells = CurrentCellWords();
     f.after[0] = m_words.size();
     RecordAfterCells(scene, m_words);
     f.after[1] = m_words.size();
@@ -265,6 +268,12 @@ void cStateHashBatch::MixParts(uint64_t* lanes, size_t first, size_t n, Part Fra
 }
 
 void cStateHashBatch::Finish(std::vector<uint64_t>& out) {
+    Mix(m_done);
+    out.insert(out.end(), m_done.begin(), m_done.end());
+    m_done.clear();
+}
+
+void cStateHashBatch::Mix(std::vector<uint64_t>& out) {
     uint64_t lanes[kLanes];
     for (size_t first = 0; first < m_frames.size();) {
         // Frames that saw the same cells mix them side by side.
@@ -273,7 +282,8 @@ void cStateHashBatch::Finish(std::vector<uint64_t>& out) {
         std::fill(lanes, lanes + n, kStateHashStart);
         MixParts(lanes, first, n, &Frame::before);
         const cCellWords& cells = *m_frames[first].cells;
-        StateHashMixLanes(lanes, n, cells.words.data(), cells.words.size());
+        const std::vector<std::vector<uint64_t>>& kinds = cells.kinds->words;
+        for (uint32_t kind : cells.cells) StateHashMixLanes(lanes, n, kinds[kind].data(), kinds[kind].size());
         MixParts(lanes, first, n, &Frame::after);
         out.insert(out.end(), lanes, lanes + n);
         first += n;

@@ -36,7 +36,7 @@ public:
 
     // Takes this frame's state (what Finish needs of it is kept).
     void Add(const cScenePlay& scene);
-    size_t Pending() const { return m_frames.size(); }
+    size_t Pending() const { return m_frames.size() + m_done.size(); }
     // Appends the hashes of the frames taken, in order, and starts over.
     void Finish(std::vector<uint64_t>& out);
 
@@ -49,7 +49,10 @@ private:
     };
     using Part = size_t[2];
     void MixParts(uint64_t* lanes, size_t first, size_t n, Part Frame::*part) const;
+    // Mixes the frames taken so far into `out` and forgets them.
+    void Mix(std::vector<uint64_t>& out);
 
     std::vector<Frame> m_frames;
     std::vector<uint64_t> m_words;
+    std::vector<uint64_t> m_done;  // the hashes of frames mixed before Finish
 };

@@ -1,5 +1,10 @@
 #include "base/checked_vector.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
 #include "base/log.h"
 #include "base/quit.h"
 #include "tests/support/temp_dir.h"
@@ -103,4 +108,39 @@ TEST(CheckedList, InsertAtPositions) {
         l.InsertAt(c.index, 9);
         EXPECT_EQ(static_cast<const std::list<int>&>(l), c.want) << c.index;
     }
+}
+
+// Every change of the list's elements or their order gives it a stamp it
+// never had; reading leaves it; a copy has a stamp of its own.
+TEST(CheckedList, StampChangesWithEveryInsertionRemovalAndReorder) {
+    cCheckedList<int> l = {3, 1, 2};
+    cCheckedList<int> other = {5};
+    std::vector<uint64_t> seen = {l.Stamp()};
+    const std::function<void()> changes[] = {
+        [&] { l.push_back(4); },
+        [&] { l.emplace_back(6); },
+        [&] { l.push_front(0); },
+        [&] { l.insert(std::next(l.begin()), 9); },
+        [&] { l.erase(l.begin()); },
+        [&] { l.pop_back(); },
+        [&] { l.sort(); },
+        [&] { l.reverse(); },
+        [&] { l.remove(9); },
+        [&] { l.remove_if([](int v) { return v == 1; }); },
+        [&] { l.splice(l.end(), other); },
+        [&] { l.InsertAt(1, 7); },
+        [&] { l = cCheckedList<int>{1, 2}; },
+        [&] { l.clear(); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), l.Stamp()), seen.end()) << "change " << i;
+        seen.push_back(l.Stamp());
+    }
+    const uint64_t now = l.Stamp();
+    (void)l.size();
+    (void)l.begin();
+    EXPECT_EQ(l.Stamp(), now);
+    const cCheckedList<int> copy = l;
+    EXPECT_NE(copy.Stamp(), l.Stamp());
 }

@@ -3,6 +3,8 @@
 // and the block test.
 #include <cmath>
 #include <limits>
+#include <list>
+#include <vector>
 
 #include "tests/support/shot_fixture.h"
 
@@ -257,3 +259,44 @@ TEST_F(ShotTest, BlockTest) {
 }
 
 }  // namespace
+
+// The lists of shots: a shot goes from the shot list and from the group list
+// it was filed in, by its address or by its node, the others keeping their
+// order; a copy of a filed shot stands in no list; a shot whose side
+// changed after filing leaves no entry behind in its old group.
+TEST_F(ShotTest, ErasingKeepsBothListsInOrder) {
+    auto keys = [&](const std::list<cShot*>& group) {
+        std::vector<int> k;
+        for (const cShot* s : group) k.push_back(s->m_nKey);
+        return k;
+    };
+    auto allKeys = [&] {
+        std::vector<int> k;
+        for (const cShot& s : m_scene.m_lstShots) k.push_back(s.m_nKey);
+        return k;
+    };
+    std::vector<cShot*> added;
+    for (int i = 0; i < 5; ++i) {
+        cShot s;
+        s.m_nKey = 100 + i;
+        s.m_EdShot.m_nSide = static_cast<int8_t>(i == 2 ? 3 : 2);
+        added.push_back(&AddShot(m_scene, s));
+    }
+    EraseShot(m_scene, added[1]);
+    EXPECT_EQ(allKeys(), (std::vector<int>{100, 102, 103, 104}));
+    EXPECT_EQ(keys(m_scene.m_vShotGroups.at(2)), (std::vector<int>{100, 103, 104}));
+    auto next = EraseShot(m_scene, std::next(m_scene.m_lstShots.begin()));
+    EXPECT_EQ(next->m_nKey, 103);
+    EXPECT_EQ(allKeys(), (std::vector<int>{100, 103, 104}));
+    EXPECT_TRUE(m_scene.m_vShotGroups.at(3).empty());
+
+    const cShot copy = *added[0];
+    EraseShot(m_scene, &copy);
+    EXPECT_EQ(allKeys(), (std::vector<int>{100, 103, 104})) << "a copy stands in no list";
+
+    added[3]->m_EdShot.m_nSide = 5;
+    EraseShot(m_scene, added[3]);
+    EXPECT_EQ(allKeys(), (std::vector<int>{100, 104}));
+    EXPECT_EQ(keys(m_scene.m_vShotGroups.at(2)), (std::vector<int>{100, 104})) << "no entry left in the old group";
+    EXPECT_TRUE(m_scene.m_vShotGroups.at(5).empty());
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "base/random.h"
 #include "media/input/input_list.h"
 #include "play/chara_computer.h"
 #include "play/chara_player.h"
 #include "play/map_cell.h"
+#include "play/map_cell_log.h"
 #include "play/scene_play.h"
 #include "frontend/data/game_progress.h"
 #include "play/state_hash.h"
@@ -70,6 +73,60 @@ TEST_F(StateHashTest, ChangesWithPlayStateOnly) {
     g_InputList[0].m_bTriggerLatch ^= 1;
     g_InputList[0].m_dwRepeatCountH -= 5;
     g_InputList[0].m_wDirShift ^= 0x20;
+}
+
+
+// A batch of frames gives each frame the hash it has alone, while cells
+// change between the frames (a block through the write path, a latch, the
+// map made anew) and while they stay; the cells' part is the same as every
+// word of every cell mixed in map order.
+TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
+    g_vMapCells.assign(40, cMapCell());
+    cEdBlock wall;
+    wall.m_nHitMode = cEdBlock::HIT_SOLID;
+    wall.m_nGraphic = 3;
+    const std::function<void(int)> steps[] = {
+        [](int) {},
+        [&](int f) {
+            const size_t i = static_cast<size_t>(f) % g_vMapCells.size();
+            SetMapCellBlock(g_vMapCells[i], i, wall);
+        },
+        [](int f) { g_vMapCells[static_cast<size_t>(f) * 7 % g_vMapCells.size()].m_nLatch = f; },
+        [](int) {},
+        [](int f) {
+            g_vMapCells.assign(static_cast<size_t>(30 + f % 3), cMapCell());
+            g_MapCellLog.Remade();
+        },
+    };
+    // Once kept from frame to frame and batched, once with the map read
+    // whole for each frame alone.
+    std::vector<uint64_t> alone, batched;
+    for (const bool whole : {false, true}) {
+        g_vMapCells.assign(40, cMapCell());
+        g_MapCellLog.Remade();
+        cStateHashBatch batch;
+        for (int f = 0; f < 70; ++f) {
+            steps[(f / 3) % std::size(steps)](f);
+            m_scene.m_nFrame = f;
+            if (whole) {
+                g_MapCellLog.Remade();
+                alone.push_back(PlayStateHash(m_scene));
+            } else {
+                batch.Add(m_scene);
+                if (f % 20 == 19) batch.Finish(batched);
+            }
+        }
+        batch.Finish(batched);
+    }
+    EXPECT_EQ(batched, alone);
+
+    // The cells' words themselves: the blocks' fields and latch of each cell.
+    g_vMapCells.assign(3, cMapCell());
+    g_MapCellLog.Remade();
+    g_vMapCells[1].m_nLatch = 2;
+    const uint64_t hash = PlayStateHash(m_scene);
+    SetMapCellBlock(g_vMapCells[2], 2, wall);
+    EXPECT_NE(PlayStateHash(m_scene), hash) << "one cell's block";
 }
 
 }  // namespace

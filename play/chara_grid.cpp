@@ -1,0 +1,82 @@
+#include "play/chara_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "play/chara.h"
+
+namespace {
+
+constexpr double kSquare = 128.0;  // dots
+constexpr int64_t kMaxSquares = 8;  // per axis; a larger box is a candidate everywhere
+
+// The squares a box covers on each axis: false when it is not finite, too
+// large for the grid or inverted (such a box is left to the plain test).
+bool SquaresOf(const double box[4], int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(box[i]) <= 1e12)) return false;
+    if (box[2] < box[0] || box[3] < box[1]) return false;
+    x0 = static_cast<int64_t>(std::floor(box[0] / kSquare));
+    y0 = static_cast<int64_t>(std::floor(box[1] / kSquare));
+    x1 = static_cast<int64_t>(std::floor(box[2] / kSquare));
+    y1 = static_cast<int64_t>(std::floor(box[3] / kSquare));
+    return x1 - x0 < kMaxSquares && y1 - y0 < kMaxSquares;
+}
+
+// The bucket of a square: squares may share one (the candidates are then
+// more, never fewer).
+uint32_t BucketOf(int64_t x, int64_t y, uint32_t mask) {
+    const uint64_t h = (static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<uint32_t>(h >> 32) & mask;
+}
+
+}  // namespace
+
+void cCharaGrid::Build(std::list<cChara*>& charas) {
+    m_nodes.clear();
+    m_always.clear();
+    m_pairs.clear();
+    for (auto it = charas.begin(); it != charas.end(); ++it) {
+        const auto index = static_cast<uint32_t>(m_nodes.size());
+        m_nodes.push_back(it);
+        int64_t x0, y0, x1, y1;
+        if (!SquaresOf((*it)->m_HitBox2.box, x0, y0, x1, y1)) {
+            m_always.push_back(index);
+            continue;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) m_pairs.push_back({x, y, index});
+    }
+    // Buckets by counting: each bucket's charas in list order.
+    uint32_t buckets = 16;
+    while (buckets < m_pairs.size() * 2) buckets *= 2;
+    m_mask = buckets - 1;
+    m_start.assign(buckets + 1, 0);
+    for (Pair& p : m_pairs) {
+        p.bucket = BucketOf(p.x, p.y, m_mask);
+        ++m_start[p.bucket + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
+    m_filed.resize(m_pairs.size());
+    m_fill.assign(m_start.begin(), m_start.end() - 1);
+    for (const Pair& p : m_pairs) m_filed[m_fill[p.bucket]++] = p.index;
+}
+
+bool cCharaGrid::Candidates(const double box[4], std::vector<Node>& out) {
+    out.clear();
+    int64_t x0, y0, x1, y1;
+    if (!SquaresOf(box, x0, y0, x1, y1)) return false;
+    m_found.assign(m_always.begin(), m_always.end());
+    if (!m_start.empty()) {
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t y = y0; y <= y1; ++y) {
+                const uint32_t b = BucketOf(x, y, m_mask);
+                m_found.insert(m_found.end(), m_filed.begin() + m_start[b], m_filed.begin() + m_start[b + 1]);
+            }
+        }
+    }
+    std::sort(m_found.begin(), m_found.end());
+    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+    for (uint32_t i : m_found) out.push_back(m_nodes[i]);
+    return true;
+}
