@@ -2,6 +2,7 @@
 
 #include "app/color_depth.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/error_box.h"
@@ -75,12 +76,23 @@ bool g_bBootCancelled = false;
 
 bool BootCancelled() { return g_bBootCancelled; }
 
+namespace {
+bool g_bNobodyToAsk = false;
+}  // namespace
+
+void SetNobodyToAsk(bool nobody) { g_bNobodyToAsk = nobody; }
+
 // The boot choice. The set-up dialog shows over the main window,
 // which is shown first (the game's title, no frame yet) and stays shown.
 bool ApplyBootChoice() {
     g_bBootCancelled = false;
     if (g_SystemIni.Direct3D < 2) return true;
     const bool bLoaded = LoadBootData();
+    if (!g_BootData.m_bNoAsk && g_bNobodyToAsk) {
+        ReportLogfError("%s", SJ("ディスプレイがないので描画方式を選べません！\n"
+                                 "System.iniで「Direct3D=0」か「Direct3D=1」を指定して下さい。").c_str());
+        return false;
+    }
     if (!g_BootData.m_bNoAsk) {
         g_MainWindow.SetCaption(g_SystemData.m_strTitle);
         g_MainWindow.Show();
@@ -235,12 +247,19 @@ void EnterFreeStageScene() {
     g_SceneState.m_nPrevSceneKind = SCENE_TITLE;
 }
 
-// The start stage named by "FreeStage".
-bool StartFreeStage(int editorTest) {
+// The start stage named by "FreeStage". One of System.ini that does not
+// exist is only reported and the game starts at its title; the stage of a
+// test play's command line must be played, so its absence ends the start-up
+// with the message, as a stage that cannot be read does.
+bool StartFreeStage(int editorTest, bool fromCommandLine) {
     if (g_SystemIni.FreeStage.empty()) return true;
     std::string path = g_SystemIni.FreeStage;
     FindLatestNumberedFileStr(path, g_SystemIni.FreeStage, g_ExtTable[EXT_STG4].c_str(), 1000);
     if (!FileExists(path)) {
+        if (fromCommandLine) {
+            ReportLogfError(SJ("「%s」の読み込みに失敗しました！").c_str(), path.c_str());
+            return false;
+        }
         ReportLogfDebug(SJ("「%s」の読み込みに失敗しました！").c_str(), path.c_str());
         g_SystemIni.FreeStage.clear();
         return true;
@@ -251,6 +270,9 @@ bool StartFreeStage(int editorTest) {
     EnterFreeStageScene();
     return true;
 }
+
+// The colour depth of a headless start's window.
+constexpr int kHeadlessBpp = 32;
 
 // What the start-up's steps learn and hand on.
 struct StartUp {
@@ -317,23 +339,38 @@ void LoadSettings() {
 }
 
 // The drawing device: the user's boot choice, or for a headless start the
-// Direct3D-like device in a window, unpaced. False: the user cancelled.
+// Direct3D-like device in a window of 32 bits, unpaced, whatever depth the
+// folder asks for (a check draws nothing). False: the user cancelled.
 bool ChooseDrawingDevice(const StartUp& s) {
     if (!s.headless) return ApplyBootChoice();
     g_SystemIni.Direct3D = 1;
     g_SystemIni.WindowMode = 1;
+    g_SystemIni.Bpp = kHeadlessBpp;
     g_SystemIni.VSync = 0;
     return true;
 }
 
 // An editor test play starts the stage of its command line, or none when
-// the game has no free stages.
-void ApplyEditorStartStage(const std::string& commandLine, int editorTest) {
-    if (!editorTest) return;
-    if (!commandLine.empty())
-        g_SystemIni.FreeStage = commandLine;
-    else if (g_SystemData.m_bNoFreeStage)
-        g_SystemIni.FreeStage.clear();
+// the game has no free stages. A bare stage name (no folder) is a stage of
+// the game's stage folder, and a name without an extension one of the stage
+// extension (Castle: data\stg4\Castle.stg4, played in its highest-numbered
+// file). True when the command line names the stage.
+bool ApplyEditorStartStage(const std::string& commandLine, int editorTest) {
+    if (!editorTest) return false;
+    if (!commandLine.empty()) {
+        std::string folder = commandLine;
+        ExtractFileDirStr(folder);  // CP932-aware: a trail byte is no separator
+        const size_t slash = commandLine.rfind('/');
+        const std::string name =
+            commandLine.substr(std::max(folder.size(), slash == std::string::npos ? 0 : slash + 1));
+        std::string stage = folder.empty() && slash == std::string::npos ? g_PathTable[PATH_STG4] + commandLine
+                                                                         : commandLine;
+        if (name.find('.') == std::string::npos) stage += "." + g_ExtTable[EXT_STG4];
+        g_SystemIni.FreeStage = stage;
+        return true;
+    }
+    if (g_SystemData.m_bNoFreeStage) g_SystemIni.FreeStage.clear();
+    return false;
 }
 
 // The scene manager's frame rate and fade speed, and the keys' repeat.
@@ -354,7 +391,8 @@ bool ApplyColorDepth(StartUp& s) {
     depthIn.nPaletteMode = g_SystemData.m_nPaletteMode;
     depthIn.nDepthDirect3D = g_SystemData.m_nDepthDirect3D;
     depthIn.nDepthDirectDraw = g_SystemData.m_nDepthDirectDraw;
-    depthIn.nDesktopBpp = GetDesktopBitsPerPixel();
+    // A headless start has no desktop: its window is of its own depth.
+    depthIn.nDesktopBpp = s.headless ? kHeadlessBpp : GetDesktopBitsPerPixel();
     depthIn.bVistaOrLater = IsOsVersionAtLeast(6, 0);
     const ColorDepthChoice depth = ChooseColorDepth(depthIn);
     g_SystemIni.Bpp = depth.nBpp;
@@ -541,7 +579,7 @@ bool AppInit(const std::string& commandLine, int editorTest, bool headless) {
     if (!MakeFolders(s) || !LoadDatabaseTables() || !LoadSystemData()) return false;
     LoadSettings();
     if (!ChooseDrawingDevice(s)) return false;
-    ApplyEditorStartStage(commandLine, editorTest);
+    const bool startFromCommandLine = ApplyEditorStartStage(commandLine, editorTest);
     SetFrameRateAndKeyRepeat();
     if (!ApplyColorDepth(s)) return false;
     NameWindow(s);
@@ -560,7 +598,7 @@ bool AppInit(const std::string& commandLine, int editorTest, bool headless) {
     if (!LoadWorldMapAndCommonPalette()) return false;
     DebugLog("4");
     g_Progress.Reset(g_PlayerDataSettings.nStageCount);
-    return headless || StartFreeStage(editorTest);
+    return headless || StartFreeStage(editorTest, startFromCommandLine);
 }
 
 void AppEnd() {

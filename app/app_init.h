@@ -25,6 +25,10 @@ int Direct3DFromBootChoice(int drawMode);
 // drawing mode. False when the user cancelled (the start-up ends, status 0).
 bool ApplyBootChoice();
 bool BootCancelled();
+// The program runs where nobody sees its window (no display): the set-up
+// dialog cannot be answered, so a start that would ask it fails with a
+// message instead of waiting for ever. Set by the program's entry.
+void SetNobodyToAsk(bool nobody);
 
 // Whether a full-screen frame is copied to the front instead of flipped: a
 // DirectDraw window always copies; otherwise flipping needs VSync on and a

@@ -320,7 +320,10 @@ intptr_t cMainWindow::OnMessage(int msg, intptr_t wParam, intptr_t lParam) {
 }
 
 void cMainWindow::OnClose() {
-    if (CloseNeedsConfirmation(g_bClosing, g_bFreeStage, g_bEditorTest, DDBackEnd().windowed,
+    // A game loop that ended on a failed frame leaves nothing to go back to:
+    // the close does not ask.
+    if (!GameLoopEndedOnAFailure() &&
+        CloseNeedsConfirmation(g_bClosing, g_bFreeStage, g_bEditorTest, DDBackEnd().windowed,
                                g_SceneState.m_nSceneKind.load(), g_bQuit)) {
         SuspendAllThreads();
         m_bDialog = true;
@@ -373,8 +376,9 @@ void cMainWindow::HandleEvent(const platform::Event& e) {
             case platform::UserEvent::Request:
                 ServeMainThreadRequests();
                 // A raised file-dialog flag comes with this wake-up too: serve
-                // it now, also while the window is inactive.
-                if (m_nNestedDepth == 0) PumpRequests();
+                // it now while the window is active; raised in the background,
+                // it waits for the idle pump after the window is active again.
+                if (m_nNestedDepth == 0 && g_bActive) PumpRequests();
                 break;
             case platform::UserEvent::Frame:
                 PresentFrame(false);
@@ -431,9 +435,10 @@ int cMainWindow::MessageLoop() {
         if (got) {
             HandleEvent(e);
             while (!m_bLoopEnded && platform::PollEvent(e)) HandleEvent(e);
-        } else if (g_bActive) {
-            PumpRequests();
         }
+        // Idle: no event waits. A file dialog asked for is served only while
+        // the window is active.
+        if (!m_bLoopEnded && !m_bPendingClose && g_bActive) PumpRequests();
     }
     return m_nExitCode;
 }

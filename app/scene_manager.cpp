@@ -25,6 +25,7 @@
 #include "platform/cp932.h"
 #include "base/checked_vector.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -121,12 +122,9 @@ bool cSceneManager::Update() {
     AssertGameToken();
     WaitFrame();
     StartFrameTimer();
-    if (DDBackEnd().directDraw && !CheckLostSurfaces()) {
-        // The loop ends here; without the quit flag the close would ask for
-        // confirmation with no frame loop left.
-        g_bQuit = 1;
-        return false;
-    }
+    // Lost surfaces that cannot be restored end the game loop, which closes
+    // the window; this is no fatal error, so the end saves still run.
+    if (DDBackEnd().directDraw && !CheckLostSurfaces()) return false;
     UpdateFrameInput();
     int kind = g_SceneState.m_nSceneKind.load();
     try {
@@ -170,7 +168,14 @@ std::string cSceneManager::DrawFps(int framesPerSecond, int frameTime) {
     return text;
 }
 
+namespace {
+std::atomic<int> g_bLoopFailed{0};
+}  // namespace
+
+bool GameLoopEndedOnAFailure() { return g_bLoopFailed.load() != 0; }
+
 unsigned GameLoop(void*) {
+    g_bLoopFailed = 0;
     for (;;) {
         if (ThreadQuitRequested()) {
             DebugLog("GameLoop WM_QUIT!");
@@ -182,6 +187,7 @@ unsigned GameLoop(void*) {
         }
         if (!ThreadGate()) continue;
         if (!g_SceneManager.Update()) {
+            g_bLoopFailed = 1;
             PostCloseRequest();
             return 1;
         }

@@ -52,3 +52,8 @@ void ResetSceneFactories();  // the program's own factories
 
 // The game thread's procedure.
 unsigned GameLoop(void* arg);
+
+// Set when the game loop ended on a frame that failed (the lost surfaces
+// could not be restored): the close that follows has no frame loop to go
+// back to. Cleared when a game loop starts.
+bool GameLoopEndedOnAFailure();

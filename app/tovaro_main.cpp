@@ -1,9 +1,5 @@
-// Entry point of the player:
-//   tovaro [GAME_DIR]
-//   tovaro --test-play [STAGE_FILE] [GAME_DIR]    (a test play started by the editor)
-//   tovaro --verify-replay FILE [GAME_DIR] [--expect HASHES] [--hashes OUT]
-//                                                 (plays a replay twice, headless, and compares)
-// The game folder (default: the current folder) becomes the working folder.
+// Entry point of the player (the forms are those of kUsage below). The game
+// folder (default: the current folder) becomes the working folder.
 #include "app/app_init.h"
 #include "base/app_state.h"
 #include "base/error_box.h"
@@ -14,7 +10,10 @@
 #include "base/quit.h"
 #include "app/scene_manager.h"
 #include "base/thread.h"
+#include "base/version.h"
+#include "records/data_record.h"
 #include "app/verify_replay.h"
+#include "platform/child_processes.h"
 #include "platform/cp932.h"
 #include "platform/display.h"
 #include "platform/fs.h"
@@ -28,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its configuration until the process ends.
@@ -36,42 +36,90 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
+const char kUsage[] =
+    "usage:\n"
+    "  tovaro [GAME_DIR]\n"
+    "      play the game of GAME_DIR (default: the current folder) from its title menu\n"
+    "  tovaro --test-play [STAGE] [GAME_DIR]\n"
+    "      play one stage at once, as the editor's test play does; STAGE is a stage file\n"
+    "      (a path from the current folder or from the game folder) or the bare name of a\n"
+    "      stage of the game's data/stg4/ folder; a stage plays in the highest-numbered\n"
+    "      file of its name (Castle, Castle.stg4 and Castle.stg4_001 all play the last\n"
+    "      Castle.stg4_NNN)\n"
+    "  tovaro --verify-replay FILE [GAME_DIR] [--expect HASHES] [--hashes OUT]\n"
+    "      play the replay FILE twice without a window and compare the play frame by\n"
+    "      frame; --expect compares with a stored hash list, --hashes writes one\n"
+    "      (exit status 0 identical, 1 diverged, 2 an error)\n"
+    "  tovaro --help, -h\n"
+    "      this text\n"
+    "  tovaro --version\n"
+    "      the program's name and version\n";
+
 struct Args {
-    bool testPlay = false;
-    bool verifyReplay = false;
-    bool bad = false;
+    enum class Form { Play, TestPlay, VerifyReplay, Help, Version, Bad };
+    Form form = Form::Play;
+    std::string problem;  // Bad: the one line naming what is wrong
     std::string startFile;
     std::string gameDir;
     std::string expect, hashesOut;  // --verify-replay's hash lists
 };
 
+bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
+
+Args Bad(const std::string& problem) {
+    Args a;
+    a.form = Args::Form::Bad;
+    a.problem = problem;
+    return a;
+}
+
 Args ParseArgs(int argc, char** argv) {
     Args a;
-    int i = 1;
-    if (i < argc && std::strcmp(argv[i], "--verify-replay") == 0) {
-        a.verifyReplay = true;
-        int plain = 0;
-        for (++i; i < argc; ++i) {
-            const bool expect = std::strcmp(argv[i], "--expect") == 0;
-            if (expect || std::strcmp(argv[i], "--hashes") == 0) {
-                if (i + 1 >= argc) a.bad = true;
-                else (expect ? a.expect : a.hashesOut) = argv[++i];
-            } else if (plain == 0) {
-                a.startFile = argv[i], ++plain;
-            } else if (plain == 1) {
-                a.gameDir = argv[i], ++plain;
-            } else {
-                a.bad = true;
-            }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            a.form = Args::Form::Help;
+            return a;
         }
-        if (a.startFile.empty()) a.bad = true;
-    } else if (i < argc && std::strcmp(argv[i], "--test-play") == 0) {
-        a.testPlay = true;
+        if (std::strcmp(argv[i], "--version") == 0) {
+            a.form = Args::Form::Version;
+            return a;
+        }
+    }
+    int i = 1;
+    int maxPlain = 1;  // names after the form's own option
+    if (i < argc && std::strcmp(argv[i], "--verify-replay") == 0) {
+        a.form = Args::Form::VerifyReplay;
+        maxPlain = 2;
         ++i;
-        if (i < argc) a.startFile = argv[i++];
-        if (i < argc) a.gameDir = argv[i++];
-    } else if (i < argc) {
-        a.gameDir = argv[i++];
+    } else if (i < argc && std::strcmp(argv[i], "--test-play") == 0) {
+        a.form = Args::Form::TestPlay;
+        maxPlain = 2;
+        ++i;
+    }
+    std::vector<std::string> plain;
+    for (; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool expect = std::strcmp(arg, "--expect") == 0;
+        if (a.form == Args::Form::VerifyReplay && (expect || std::strcmp(arg, "--hashes") == 0)) {
+            if (i + 1 >= argc) return Bad(std::string(arg) + " needs a file name");
+            (expect ? a.expect : a.hashesOut) = argv[++i];
+        } else if (IsOption(arg)) {
+            return Bad(std::string("unknown option ") + arg);
+        } else if (static_cast<int>(plain.size()) < maxPlain) {
+            plain.push_back(arg);
+        } else {
+            return Bad(std::string("unexpected argument ") + arg);
+        }
+    }
+    if (a.form == Args::Form::VerifyReplay) {
+        if (plain.empty()) return Bad("--verify-replay needs a replay file");
+        a.startFile = plain[0];
+        if (plain.size() > 1) a.gameDir = plain[1];
+    } else if (a.form == Args::Form::TestPlay) {
+        if (plain.size() > 0) a.startFile = plain[0];
+        if (plain.size() > 1) a.gameDir = plain[1];
+    } else if (!plain.empty()) {
+        a.gameDir = plain[0];
     }
     return a;
 }
@@ -114,10 +162,6 @@ std::string FromStartFolder(const std::string& utf8) {
 // --verify-replay: headless, no report file, no lock (it can run beside a
 // playing instance).
 int VerifyReplayMain(const Args& args) {
-    if (args.bad) {
-        std::fprintf(stderr, "usage: tovaro --verify-replay FILE [GAME_DIR] [--expect HASHES] [--hashes OUT]\n");
-        return 2;
-    }
     const std::string file = StartFileFromCommandLine(args.startFile);
     const std::string expect = FromStartFolder(args.expect), hashesOut = FromStartFolder(args.hashesOut);
     if (!args.gameDir.empty() && !platform::ChangeDirectory(args.gameDir)) {
@@ -130,10 +174,27 @@ int VerifyReplayMain(const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A box shown in a child process of its own ends with the program.
+    platform::EndForkedChildrenWithProgram();
     Args args = ParseArgs(argc, argv);
-    if (args.verifyReplay) return VerifyReplayMain(args);
+    switch (args.form) {
+        case Args::Form::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Args::Form::Version:
+            std::printf("tovaro (%s) %s, game data version %u\n", kProgramName, kProgramVersion, kDataVersion);
+            return 0;
+        case Args::Form::Bad:
+            std::fprintf(stderr, "tovaro: %s\n%s", args.problem.c_str(), kUsage);
+            return 2;
+        case Args::Form::VerifyReplay:
+            return VerifyReplayMain(args);
+        default:
+            break;
+    }
+    const bool testPlay = args.form == Args::Form::TestPlay;
     // The stage file of a test play is where the user started.
-    if (args.testPlay && !args.startFile.empty()) g_strStartFile = StartFileFromCommandLine(args.startFile);
+    if (testPlay && !args.startFile.empty()) g_strStartFile = StartFileFromCommandLine(args.startFile);
     if (!args.gameDir.empty()) {
         const std::string dir = platform::Utf8ToCp932(args.gameDir);
         const char* problem = !platform::PathExists(dir)     ? "ゲームフォルダ %s がありません！"
@@ -151,7 +212,7 @@ int main(int argc, char** argv) {
     ReportLogf("App : ver %s", "1000");
     WriteSystemReport();
 
-    g_bEditorTest = args.testPlay ? 1 : 0;
+    g_bEditorTest = testPlay ? 1 : 0;
 
     platform::cInstanceLock lock(platform::DefaultLockPath("tovaro.lock"));
     if (!lock.TryAcquire()) {
@@ -178,6 +239,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallMainThreadServices();
+    SetNobodyToAsk(platform::VideoShowsNothing());
     g_MainWindow.CenterOnDesktop();
     if (g_bEditorTest) NotifyEditorStarted();
 

@@ -1,5 +1,7 @@
 #include "platform/display.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 namespace platform {
@@ -25,6 +27,11 @@ bool StartVideo() {
 }
 
 void EndVideo() { SDL_Quit(); }
+
+bool VideoShowsNothing() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return !d || std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0;
+}
 
 void ReleaseThreadData() { SDL_TLSCleanup(); }
 

@@ -10,6 +10,9 @@ namespace platform {
 bool StartVideo();
 // Ends everything the video system started (also after a failed start).
 void EndVideo();
+// True when the started video system shows nothing to anyone (no display:
+// the dummy or offscreen driver).
+bool VideoShowsNothing();
 
 // Frees what the video system keeps for a thread it did not start (its
 // error text); a thread calls it as it ends.

@@ -1,16 +1,31 @@
 #include "platform/instance_lock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+// The held lock's descriptor. A forked child closes its copy at once: a
+// child that outlives the program must not keep the lock.
+std::atomic<int> g_heldFd{-1};
+
+void CloseLockInChild() {
+    const int fd = g_heldFd.load();
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace
 
 std::string DefaultLockPath(const std::string& name) {
     const char* rt = std::getenv("XDG_RUNTIME_DIR");
@@ -38,11 +53,16 @@ bool cInstanceLock::TryAcquire() {
         (void)w;
     }
     m_fd = fd;
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, CloseLockInChild); });
+    g_heldFd = fd;
     return true;
 }
 
 void cInstanceLock::Release() {
     if (m_fd < 0) return;
+    int held = m_fd;
+    g_heldFd.compare_exchange_strong(held, -1);
     flock(m_fd, LOCK_UN);
     close(m_fd);
     m_fd = -1;

@@ -142,8 +142,8 @@ unsigned PauseLoop(void* arg) {
             continue;
         }
         WaitFrame();
-        // Surfaces that cannot be restored end the program, as in the
-        // game thread's frame.
+        // Surfaces that cannot be restored end the program: the play that
+        // waits for this loop ends on the quit flag.
         if (DDBackEnd().directDraw && !CheckLostSurfaces()) {
             SetQuitAndClose();
             return 1;

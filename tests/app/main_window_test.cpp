@@ -16,6 +16,8 @@
 #include "media/gfx/dd_init.h"
 #include "media/gfx/dd_layer.h"
 #include "media/gfx/dd_surface.h"
+#include "media/gfx/dd_state.h"
+#include "media/gfx/run_time_surfaces.h"
 #include "media/input/input_list.h"
 #include "media/media_services.h"
 #include "platform/event_pump.h"
@@ -442,6 +444,47 @@ TEST_F(MainWindowTest, ActivatingAFullScreenDeviceThatWasNeverLostKeepsItsSurfac
         EXPECT_EQ(shownAt(410, 305), n << 8);
         n += 0x20;
     }
+}
+
+// DirectDraw: lost surfaces that cannot be restored (a file gone since) end
+// the game loop, which closes the window without asking on a scene where a
+// close asks; this is no fatal error, so the quit flag stays clear and the
+// end saves run.
+TEST_F(MainWindowTest, AFailedRestoreClosesTheWindowWithoutTheQuitFlag) {
+    DDEnd();
+    ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, SurfaceTable, BitmapTable, kSurfaceSlots, 0));
+    DDBackEndFromDevice();
+    ASSERT_TRUE(DDBackEnd().directDraw);
+    SetSceneFactory(SCENE_WORLDMAP, [] { return static_cast<cScene*>(new BlankScene()); });
+    g_SceneState.m_nSceneKind = SCENE_WORLDMAP;
+    int asked = 0;
+    testsupport::EndConfirmation() = [&](int) {
+        asked += 1;
+        return false;
+    };
+    ASSERT_TRUE(DDAddSurfaceToList(g_lstRunTimeSurfaces, g_lstRunTimeSlots, 32, 32, 0, 0, 0, 0));
+    DDSURFACEDATA& gone = g_lstRunTimeSurfaces.back();
+    gone.strFileName = "bmp\\Gone.bmp";
+    gone.lpDD->lpSurface->lost = true;
+    g_PrimarySurface.lpDD->lpSurface->lost = true;
+    g_MainWindow.Show();
+    for (int i = 0; i < 200 && !g_bActive; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) g_MainWindow.HandleEvent(platform::FromSdlEvent(e));
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(g_bActive.load(), 1);
+    g_bRunning = 1;
+    ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+    EXPECT_EQ(g_MainWindow.MessageLoop(), 0);
+    EXPECT_TRUE(GameLoopEndedOnAFailure());
+    EXPECT_EQ(g_bQuit.load(), 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(g_bClosing.load(), 1);
+    EXPECT_FALSE(thGame.IsRunning());
+    g_bRunning = 0;
+    DDReleaseSurfaceList(g_lstRunTimeSurfaces);
+    g_lstRunTimeSlots.clear();
 }
 
 namespace {

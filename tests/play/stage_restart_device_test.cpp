@@ -170,8 +170,7 @@ TEST_F(StageRestartDevice, PlaybackSteppingToAnotherStagesReplayLoadsItsBackgrou
 }
 
 // DirectDraw: a nested loop whose lost surfaces cannot be restored (a file
-// gone since) sets the quit flag and asks for the close, as the game
-// thread's frame does.
+// gone since) sets the quit flag and asks for the close.
 TEST_F(StageRestartDevice, ANestedLoopThatCannotRestoreItsSurfacesEndsTheProgram) {
     ASSERT_TRUE(InitAll(0, 16, 1));
     DDBackEndFromDevice();

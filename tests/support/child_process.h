@@ -19,12 +19,14 @@ struct Child {
     pid_t pid = -1;
 };
 
-// The environment without a display; XDG_RUNTIME_DIR set to runtimeDir,
-// ASAN_OPTIONS replaced when asanOptions is given, started in workDir when
-// one is given.
+// The environment without a display (or with the X display `x11Display`
+// when one is given); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
+// replaced when asanOptions is given, started in workDir when one is given,
+// standard output into outFile when one is given.
 inline Child Spawn(const std::vector<std::string>& args, const std::string& runtimeDir,
                    const std::filesystem::path& errFile, const std::string& asanOptions = "",
-                   const std::filesystem::path& workDir = {}) {
+                   const std::filesystem::path& workDir = {}, const std::filesystem::path& outFile = {},
+                   const std::string& x11Display = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -35,7 +37,12 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
     }
     if (!asanOptions.empty()) env.push_back("ASAN_OPTIONS=" + asanOptions);
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-    env.push_back("SDL_VIDEODRIVER=dummy");
+    if (x11Display.empty()) {
+        env.push_back("SDL_VIDEODRIVER=dummy");
+    } else {
+        env.push_back("DISPLAY=" + x11Display);
+        env.push_back("SDL_VIDEODRIVER=x11");
+    }
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,6 +53,7 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!outFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     Child child;
     if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = -1;

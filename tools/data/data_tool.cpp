@@ -12,6 +12,7 @@
 
 #include "app/app_init.h"
 #include "base/files.h"
+#include "base/version.h"
 #include "records/system_ini.h"
 #include "frontend/data/world_map.h"
 #include "media/gfx/dd_state.h"
@@ -31,7 +32,8 @@ void PrintHelp(FILE* out) {
                  "  tovaro-data [--game DIR] resave KIND IN OUT   load IN as the player does and save it at version %u\n"
                  "  tovaro-data [--game DIR] dump KIND FILE       print FILE with field names\n"
                  "  tovaro-data check GAME_DIR                    load every data file of a game folder, report problems\n"
-                 "  tovaro-data --help                            this text\n"
+                 "  tovaro-data --help, -h                        this text\n"
+                 "  tovaro-data --version                         the program's name and version\n"
                  "A file is read against the game it belongs to: the database, system data, common palette\n"
                  "and world map of the current folder, or of the game folder DIR (the program's defaults\n"
                  "for those the folder does not have).\n"
@@ -203,17 +205,39 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     const char* gameDir = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("tovaro-data (%s) %s, game data version %u\n", kProgramName, kProgramVersion, kDataVersion);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--game") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tovaro-data: --game needs a game folder\n");
+                PrintHelp(stderr);
+                return 2;
+            }
             gameDir = argv[++i];
-        else
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "tovaro-data: unknown option %s\n", argv[i]);
+            PrintHelp(stderr);
+            return 2;
+        } else {
             args.push_back(argv[i]);
+        }
     }
     if (args.empty()) {
         PrintHelp(stderr);
         return 1;
     }
     const std::string_view cmd = args[0];
-    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    if (cmd == "help") {
         PrintHelp(stdout);
         return 0;
     }

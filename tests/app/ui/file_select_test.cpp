@@ -486,6 +486,7 @@ TEST_F(FileSelectTest, OpenReplayRequestReachesTheReader) {
                            EXPECT_EQ(Shown(), "user_data\\rpl4\\");
                        },
                        c.step});
+        g_bActive = 1;  // the main window serves a file dialog while it is active
         ASSERT_TRUE(thGame.Start(AskToOpenReplay, nullptr));
         EXPECT_EQ(g_MainWindow.MessageLoop(), 0);
         thGame.Wait();
@@ -550,6 +551,7 @@ TEST_F(FileSelectTest, SaveReplayAsWritesThePreviousPlay) {
         platform::CapturedMessageBoxes boxes;
         g_nAnswer = -1;
         Script script(c.steps);
+        g_bActive = 1;  // the main window serves a file dialog while it is active
         ASSERT_TRUE(thGame.Start(AskToSaveReplayAs, nullptr));
         EXPECT_EQ(g_MainWindow.MessageLoop(), 0);
         thGame.Wait();

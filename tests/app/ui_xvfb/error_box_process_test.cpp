@@ -1,0 +1,137 @@
+// An error box of the real player on a private Xvfb server: SIGTERM with the
+// box up ends the player, the box's own process and the instance lock with
+// it, so that the next start is not taken for a second instance. Without a
+// display the same box is a line on stderr and the start fails. Skipped only
+// when Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/demo_template.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Child;
+using testsupport::Spawn;
+using testsupport::WaitExit;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The state letter and parent of a process ('\0' when it is gone).
+struct ProcState {
+    char state = '\0';
+    pid_t parent = 0;
+};
+
+ProcState StateOf(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    ProcState s;
+    if (close == std::string::npos || close + 4 >= stat.size()) return s;
+    std::istringstream rest(stat.substr(close + 2));
+    rest >> s.state >> s.parent;
+    return s;
+}
+
+// The living child processes of `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> found;
+    DIR* d = opendir("/proc");
+    if (!d) return found;
+    while (dirent* e = readdir(d)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        if (pid <= 0) continue;
+        const ProcState s = StateOf(pid);
+        if (s.parent == parent && s.state != 'Z' && s.state != '\0') found.push_back(pid);
+    }
+    closedir(d);
+    return found;
+}
+
+bool Ended(pid_t pid) {
+    const char state = StateOf(pid).state;
+    return state == '\0' || state == 'Z' || state == 'X';
+}
+
+// True when nobody holds the instance lock.
+bool LockIsFree(const fs::path& lock) {
+    const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
+}
+
+}  // namespace
+
+TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) {
+    testsupport::XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "Xvfb cannot start";
+    const fs::path root = fs::path(::testing::TempDir()) / ("tovaro_box_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path game = root / "game", runtime = root / "run";
+    testsupport::CopyDemo(game);
+    fs::create_directories(runtime);
+    // A System.ini without its end line: refused with an error box.
+    std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n";
+    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
+
+    Child player = Spawn({exe, game.string()}, runtime.string(), root / "first.err", "", {}, {}, server.Display());
+    ASSERT_GT(player.pid, 0);
+    // The box is up once the player has a process of its own.
+    std::vector<pid_t> box;
+    for (int i = 0; i < 3000 && box.empty(); ++i) {
+        box = ChildrenOf(player.pid);
+        if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (box.empty()) kill(player.pid, SIGKILL);
+    ASSERT_FALSE(box.empty()) << ReadFile(root / "first.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the box shown
+    EXPECT_FALSE(LockIsFree(runtime / "tovaro.lock"));
+
+    ASSERT_EQ(kill(player.pid, SIGTERM), 0);
+    const int status = WaitExit(player.pid, 20000);
+    if (status == -1) kill(player.pid, SIGKILL);
+    EXPECT_EQ(status, 1);
+    for (pid_t p : box) {
+        for (int i = 0; i < 500 && !Ended(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(Ended(p)) << "the box's process " << p << " lives on";
+        if (!Ended(p)) kill(p, SIGKILL);
+    }
+    EXPECT_TRUE(LockIsFree(runtime / "tovaro.lock"));
+
+    // Started again, without a display: no second instance is found; the box
+    // is a line on stderr and the start fails.
+    Child again = Spawn({exe, game.string()}, runtime.string(), root / "again.err");
+    ASSERT_GT(again.pid, 0);
+    const int againStatus = WaitExit(again.pid, 30000);
+    if (againStatus == -1) kill(again.pid, SIGKILL);
+    const std::string err = ReadFile(root / "again.err");
+    EXPECT_EQ(err.find("二重起動"), std::string::npos) << err;
+    EXPECT_NE(err.find("System.ini の読み込みに失敗しました！"), std::string::npos) << err;
+    EXPECT_NE(againStatus, 0) << err;
+    EXPECT_NE(againStatus, -1) << err;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
