@@ -164,6 +164,36 @@ TEST_F(PaletteGolden, Items) {
     EXPECT_EQ(Compare("items_d3d32.png"), "");
 }
 
+// An own-bitmap item whose entry has cells of two blocks, at multiplier 1:
+// the whole 64 x 64 cell shrinks into the item, beside an ordinary item.
+TEST_F(PaletteGolden, LargeCellItemAtMultiplierOne) {
+    ASSERT_TRUE(Start(1, 32));
+    g_Database.m_vecBmpCharaExc[1].m_bCustomCell = 1;
+    g_Database.m_vecBmpCharaExc[1].m_nCellSize = 2;
+    cScenePlay scene;
+    cScene* saved = g_lpPlayScene;
+    g_lpPlayScene = &scene;
+    scene.m_ScrollX.Init(0, 40);
+    scene.m_ScrollY.Init(1, 40);
+    DDFillSurface(&g_BackBuffer, 3);
+    struct {
+        int kind, graphic, cell, left;
+    } items[] = {{4, 1, 0, 4}, {4, 1, 1, 40}, {2, 1, 0, 76}};
+    for (const auto& k : items) {
+        cEdItem def;
+        def.m_nGraphicKind = int8_t(k.kind);
+        def.m_nGraphic = int16_t(k.graphic);
+        def.m_nGraphicCell = int16_t(k.cell);
+        cItem it;
+        it.InitItem(1, def, 0);
+        it.m_nScrLeft = k.left;
+        it.m_nScrTop = 4;
+        it.DrawItem(&g_BackBuffer, 0);
+    }
+    g_lpPlayScene = saved;
+    EXPECT_EQ(Compare("item_large_cell_d3d32.png"), "");
+}
+
 // The carried item's icon above a chara: nothing before the 64th call,
 // then half an item height above the chara, centred on it; a double-size
 // chara and a double-size item.
