@@ -184,18 +184,11 @@ void SetupScrollAxes(cScenePlay& scene) {
                              g_Stage.m_bScrollMaxY);
 }
 
-// The map cells, every one a new empty record (no summon of an earlier try
-// survives), then the placed blocks. A set-up of the same stage keeps each
-// cell's latch, so a block whose latched conditions held in the last try is
-// present from the first frame; another stage starts with every latch clear.
-// false (reported) when the map cannot be made.
-bool BuildMapCells(const cScenePlay& scene, bool keepLatches) {
+// The map cells, every one a new empty record (no latch or summon of an
+// earlier try survives), then the placed blocks. false (reported) when the
+// map cannot be made.
+bool BuildMapCells(const cScenePlay& scene) {
     const int shift = scene.m_ScrollX.m_nShift;
-    std::vector<int32_t> latches;
-    if (keepLatches) {
-        latches.reserve(g_vMapCells.size());
-        for (const cMapCell& cell : g_vMapCells) latches.push_back(cell.m_nLatch);
-    }
     g_vMapCells.clear();
     // Cell indexes are int32: a map of more cells (a damaged size) fails
     // like one that cannot be allocated.
@@ -228,8 +221,6 @@ bool BuildMapCells(const cScenePlay& scene, bool keepLatches) {
         static_cast<cEdBlock&>(cell) = block;
         cell.m_nLatch = 0;
     }
-    if (latches.size() == g_vMapCells.size())
-        for (size_t i = 0; i < latches.size(); ++i) g_vMapCells[i].m_nLatch = latches[i];
     g_MapCellLog.Remade();
     return true;
 }
@@ -447,12 +438,7 @@ void cScenePlay::SetupStage(int restart, int newStage) {
     m_nCharaSerial = m_nItemSerial = m_nShotSerial = m_nEffectSerial = 0;
     g_Stage.ApplySpeedLevel(g_Stage.m_nSpeedLevel);
     SetupScrollAxes(*this);
-    // Replays start from clear latches, as their recording's first try did.
-    const bool sameStage = !playback && m_bCellsBuilt && m_strCellsStage == g_Stage.m_strPath;
-    m_bCellsBuilt = false;
-    if (!BuildMapCells(*this, sameStage)) return fail();
-    m_bCellsBuilt = true;
-    m_strCellsStage = g_Stage.m_strPath;
+    if (!BuildMapCells(*this)) return fail();
     cCharaPlayer& hero = PlaceHero(*this, heroDef);
     CentreViewOnHero(*this, hero);
     SetupHeroLight(*this, hero);

@@ -3,7 +3,6 @@
 // the before-start event, what a retried try starts from, the frame rate,
 // the menu music and the carried start position.
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,9 +195,7 @@ TEST_F(SetupTest, SeedComesBeforeTheFirstDrawAndEventDeathsLeaveEveryList) {
     EXPECT_EQ(referrers, (std::vector<cChara*>{&HeroChara(), &g_lstCharas.front()}));
 }
 
-// A retry rebuilds the cells but keeps each cell's latch, so a latched
-// block is present from its first frame.
-TEST_F(SetupTest, RetriedTryKeepsLatchesOnFreshCellsAndAClosedHitPass) {
+TEST_F(SetupTest, RetriedTryStartsFromFreshCellsAndAClosedHitPass) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
     b.Block(5, 5).m_bCondLatch = 1;
@@ -224,42 +221,11 @@ TEST_F(SetupTest, RetriedTryKeepsLatchesOnFreshCellsAndAClosedHitPass) {
     ASSERT_EQ(m_scene.m_bInHitPass, 1);
 
     Setup();
-    EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, 1);
+    EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, 0);
     EXPECT_EQ(g_vMapCells.at(placed).m_nGraphic, 1);
     EXPECT_EQ(g_vMapCells.at(cell).m_nGraphic, 0);
     EXPECT_EQ(m_scene.m_bInHitPass, 0);
     EXPECT_TRUE(m_scene.m_lstShots.empty());
-}
-
-// Latches survive only a set-up of the same stage within the scene: another
-// stage, a stage entered anew and a replay's playback start clear.
-TEST_F(SetupTest, LatchesClearForAnotherStageAndInPlayback) {
-    struct Case {
-        const char* name;
-        std::function<void(cScenePlay&)> between;
-        int restart, latch;
-    } cases[] = {
-        {"a retry of the same stage", [](cScenePlay&) {}, 1, 1},
-        {"another stage", [](cScenePlay&) { g_Stage.m_strPath = "data\\stg4\\Other.stg4_1000"; }, 1, 0},
-        {"the stage entered anew", [](cScenePlay& s) { s.m_bCellsBuilt = false; }, 1, 0},
-        {"a replay's playback", [](cScenePlay&) { g_SceneState.g_nGameType = 4; }, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_SceneState.g_nGameType = 0;
-        StageBuilder b(20, 10);
-        b.Hero(2, 5);
-        b.Block(5, 5).m_bCondLatch = 1;
-        b.Install();
-        g_Stage.m_strPath = "data\\stg4\\Castle.stg4_1000";
-        Setup();
-        const long long placed = StageCellToMapCell(5, 5, m_scene.m_ScrollX.m_nShift);
-        g_vMapCells.at(placed).m_nLatch = 1;
-        c.between(m_scene);
-        Setup(c.restart, 1);
-        EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, c.latch);
-        m_scene.m_bCellsBuilt = false;
-    }
 }
 
 TEST_F(SetupTest, ToggledCellsAreKeptForTheScenesLife) {
