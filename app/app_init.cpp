@@ -328,6 +328,12 @@ bool LoadSystemData() {
     return true;
 }
 
+// Flows marked for test plays stay in an editor's test play and when the
+// game keeps them; every palette and stage read after this obeys it.
+void SetFlowDropPolicy(int editorTest) {
+    SetTestPlayFlowPolicy(editorTest != 0, g_SystemData.m_bKeepFlaggedFlows != 0);
+}
+
 // System.ini over the settings' defaults (an unreadable file keeps them).
 void LoadSettings() {
     SetSystemIniDefaults(g_SystemIni, g_SystemData.m_vecSettings);
@@ -577,6 +583,7 @@ bool AppInit(const std::string& commandLine, int editorTest, bool headless) {
     s.headless = headless;
     PrepareRuntime();
     if (!MakeFolders(s) || !LoadDatabaseTables() || !LoadSystemData()) return false;
+    SetFlowDropPolicy(editorTest);
     LoadSettings();
     if (!ChooseDrawingDevice(s)) return false;
     const bool startFromCommandLine = ApplyEditorStartStage(commandLine, editorTest);

@@ -6,6 +6,7 @@
 #include "media/frame_loop.h"
 #include "play/chara.h"
 #include "play/chara_effect_handlers.h"
+#include "play/numeric.h"
 #include "records/database.h"
 #include "records/stage.h"
 #include "records/system_data.h"
@@ -59,14 +60,15 @@ int SelectCharaFrame(cChara& c, int frozen) {
 }
 
 int GetCharaCell(const cChara& c, CharaSprite& sprite) {
-    int n = c.m_nGraphic;
+    // The offsets move along the graphic's own row, from the definition's cell.
+    int n = c.m_Def.m_nGraphicCell;
     const auto& sets = g_Database.m_vecAnimeSet;
     const cDbAnimeSet* set =
         c.m_nAnimeSet >= 0 && c.m_nAnimeSet < static_cast<int>(sets.size()) ? &sets[size_t(c.m_nAnimeSet)] : nullptr;
     if (set) {
-        if (c.m_Def.m_nMoveType != 0) n += set->m_nFlyingGraphicOffset;
-        if (c.m_Def.m_bBlockChara) n += set->m_nBlockCharaGraphicOffset;
-        if (c.m_Def.m_nInvincible != 0) n += set->m_nInvincibleGraphicOffset;
+        if (c.m_Def.m_nMoveType != 0) n = WrapAdd(n, set->m_nFlyingGraphicOffset);
+        if (c.m_Def.m_bBlockChara) n = WrapAdd(n, set->m_nBlockCharaGraphicOffset);
+        if (c.m_Def.m_nInvincible != 0) n = WrapAdd(n, set->m_nInvincibleGraphicOffset);
     }
     const int blend = c.m_Def.m_nInvincibleBlend;
     sprite.bColor = lpDTCon && g_SystemData.m_bCharaDrawOption && c.m_Def.m_nInvincible != 0 && blend != 0 &&
@@ -76,8 +78,8 @@ int GetCharaCell(const cChara& c, CharaSprite& sprite) {
 }
 
 void PrepareCharaSprite(cChara& c, CharaSprite& sprite, int frame) {
-    const int n = GetCharaCell(c, sprite);
-    GetPaletteSprite(sprite.sp, PUSER_CHARA, c.m_Def.m_nGraphicKind, n, frame, &c, 0);
+    const int cell = GetCharaCell(c, sprite);
+    GetPaletteSprite(sprite.sp, PUSER_CHARA, c.m_Def.m_nGraphicKind, c.m_nGraphic, cell, &c, frame);
 }
 
 void RenderCellToWork(const cChara& c, DDSURFACEDATA* work, const CharaSprite& sprite) {

@@ -54,7 +54,9 @@ void cItem::DrawItem(DDSURFACEDATA* dst, int advance) {
     PaletteSprite sp;
     GetPaletteSprite(sp, PUSER_ITEM, m_Def.m_nGraphicKind, m_Def.m_nGraphic, m_Def.m_nGraphicCell, this, frame);
     const int m = m_Def.m_nSize;
-    const bool stretch = !(sp.bPrepared && sp.nScale == m) && m > 1;
+    // A prepared sprite is stretched whenever its multiplier differs (a large
+    // cell at multiplier 1 shrinks to the item), an ordinary one above 1.
+    const bool stretch = sp.bPrepared ? sp.nScale != m : m > 1;
     const int cell = sp.bPrepared ? WrapMul(sp.nScale, 32) : 32;
     if (stretch)
         DDBltStretch(dst, m_nScrLeft, m_nScrTop, m_nDrawWidth, m_nDrawHeight, sp.lpSurface, sp.sx, sp.sy, cell, cell,

@@ -8,6 +8,7 @@
 #include "base/quit.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
+#include "records/palette_inherit.h"
 #include "records/system_data.h"
 
 template class cRecord<cReplayFile>;
@@ -108,6 +109,9 @@ bool LoadReplayBodies(cByteReader& r, const cLoadContext& ctx, cReplay& replay, 
     const bool withProgress = ctx.nVersion > kLastVersionWithoutProgress;
     if (withProgress) {
         prog = progress;
+        // The saved charas refer to the replay's own stage palette, not to
+        // whatever stage was loaded before.
+        const cDefContextScope scope(loaded.Context());
         if (!prog.Load(r, ctx)) {
             if (r.ok()) r.Fail("bad progress");
             return false;

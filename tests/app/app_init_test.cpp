@@ -28,7 +28,10 @@
 #include "media/sound/sound_output.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "records/common_palette.h"
 #include "records/database.h"
+#include "records/ed_flow_refs.h"
+#include "base/files.h"
 #include "records/system_data.h"
 #include "tests/support/demo_template.h"
 #include "tests/support/temp_dir.h"
@@ -267,6 +270,57 @@ TEST_F(AppInitTest, NoSoundDevice) {
 }
 
 }  // namespace
+
+// Flows marked for test plays in the common palette: kept when the game's
+// system data keeps them or in an editor's test play, dropped otherwise; the
+// same for a command's nested flows.
+TEST_F(AppInitTest, TestPlayFlowsOfTheCommonPalette) {
+    struct Case {
+        const char* name;
+        int keep, editorTest;
+        size_t flows, nested;
+    };
+    const Case cases[] = {
+        {"an ordinary start drops them", 0, 0, 1, 0},
+        {"the game keeps them", 1, 0, 2, 1},
+        {"a test play keeps them", 0, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TempWorkDir dir;
+        MakeDemo(dir);
+        SetTestPlayFlowPolicy(false, true);  // read and write the fixture whole
+        cCommonPalette palette;
+        ASSERT_TRUE(palette.LoadFile(g_PathTable[PATH_COMMONPALETTE]));
+        ASSERT_GE(palette.m_vecCharaPalette.size(), 2u);
+        cEdFlow flagged, plain;
+        flagged.m_bTestPlayOnly = 1;
+        flagged.m_nId = 7;
+        plain.m_nId = 8;
+        cEdFlowCmd cmd;
+        cmd.m_vecFlow = {flagged};
+        plain.m_vecCmd = {cmd};
+        palette.m_vecCharaPalette[1].m_vecFlow = {flagged, plain};
+        ASSERT_TRUE(palette.SaveFile(g_PathTable[PATH_COMMONPALETTE]));
+        cSystemData sd;
+        ASSERT_TRUE(sd.LoadFile(g_PathTable[PATH_SYSTEM]));
+        sd.m_bKeepFlaggedFlows = static_cast<decltype(sd.m_bKeepFlaggedFlows)>(c.keep);
+        ASSERT_TRUE(sd.SaveFile(g_PathTable[PATH_SYSTEM]));
+        SetTestPlayFlowPolicy(false, false);
+        platform::InvalidateDirCache();
+        ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
+        platform::CapturedMessageBoxes boxes;
+        ASSERT_TRUE(AppInit("", c.editorTest));
+        const auto& flows = g_CommonPalette.m_vecCharaPalette.at(1).m_vecFlow;
+        ASSERT_EQ(flows.size(), c.flows);
+        EXPECT_EQ(flows.back().m_nId, 8);
+        ASSERT_EQ(flows.back().m_vecCmd.size(), 1u);
+        EXPECT_EQ(flows.back().m_vecCmd[0].m_vecFlow.size(), c.nested);
+        AppEnd();
+        SetTestPlayFlowPolicy(false, false);
+    }
+}
 
 // A DirectDraw full-screen start without VSync copies its frames: a flip
 // would tie the frame rate to the monitor.

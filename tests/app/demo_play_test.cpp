@@ -1,5 +1,6 @@
 // A demo stage started as the editor's test play starts it, played for 600
-// frames of PLAY with scripted keys through the scene manager's frames.
+// frames of PLAY with scripted keys through the scene manager's frames; the
+// stage start finds every picture it loads.
 #include <gtest/gtest.h>
 
 #include "app/app_init.h"
@@ -52,6 +53,10 @@ TEST(DemoPlay, ATestPlayStagePlaysSixHundredFrames) {
     EXPECT_EQ(g_bQuit.load(), 0);
     EXPECT_EQ(playFrames, 600);
     EXPECT_TRUE(boxes.Boxes().empty());
+    // Every picture the stage start loads is there (the chara sheets 3 to 8
+    // included), so the report names no missing one.
+    const std::string report = dir.ReadFile("Report_Game.txt");
+    EXPECT_EQ(report.find("LoadImage Err"), std::string::npos) << report;
     AppEnd();
     g_bQuit = 0;
     g_bEditorTest = 0;

@@ -14,6 +14,7 @@
 #include "play/chara_draw.h"
 #include "play/chara_effect_handlers.h"
 #include "play/chara_player.h"
+#include "media/gfx/run_time_surfaces.h"
 #include "records/database.h"
 #include "records/stage.h"
 #include "records/system_data.h"
@@ -337,6 +338,8 @@ TEST_F(CharaDrawTest, BlinkHidesOnFramesOneToThreeAndShowsOnFourAndFive) {
     EXPECT_EQ(shown, "---SS--SS");
 }
 
+// The offsets start from the definition's cell within the graphic, not from
+// the graphic number.
 TEST_F(CharaDrawTest, TheCellAddsTheAnimationSetsOffsets) {
     g_Database.m_vecAnimeSet.assign(1, cDbAnimeSet{});
     struct Case {
@@ -344,7 +347,9 @@ TEST_F(CharaDrawTest, TheCellAddsTheAnimationSetsOffsets) {
     } cases[] = {{0, 0, 0, 7}, {1, 1, 0, 11}, {0, 1, 0, 11}, {0, 0, 1, 15}, {2, 1, 1, 19}};
     for (const Case& t : cases) {
         cCharaComputer c;
-        c.m_nGraphic = 7;
+        c.m_nGraphic = 3;
+        c.m_Def.m_nGraphic = 3;
+        c.m_Def.m_nGraphicCell = 7;
         c.m_Def.m_nMoveType = static_cast<int8_t>(t.moveType);
         c.m_Def.m_nInvincible = static_cast<int8_t>(t.invincible);
         c.m_Def.m_bBlockChara = static_cast<int8_t>(t.blockChara);
@@ -367,6 +372,56 @@ TEST_F(CharaDrawTest, TheCellAddsTheAnimationSetsOffsets) {
     EXPECT_EQ(s.bColor, 1);
     EXPECT_EQ(s.pair.dwColor, 0xFF00AA00u);
     g_SystemData.m_bCharaDrawOption = saved;
+}
+
+// The sprite of a chara: the graphic number picks the row of the chara
+// sheet (or the own bitmap), the cell plus the offsets plus the animation
+// frame the column, so every state stays in the chara's own row.
+TEST_F(CharaDrawTest, StatesMoveAlongTheCharasOwnRow) {
+    g_Database.m_vecAnimeSet.assign(1, cDbAnimeSet{});
+    g_Database.m_vecAnimeSet[0].m_nFlyingGraphicOffset = 12;
+    const DDSURFACEDATA savedSheet = SurfaceTable[4], savedSecond = SurfaceTable[6];
+    const int32_t savedCompat = g_SystemData.m_bCompat986;
+    g_SystemData.m_bCompat986 = 0;
+    SurfaceTable[4].nWidth = 640;
+    SurfaceTable[4].nHeight = 480;
+    const auto savedOwn = g_Database.m_vecBmpCharaExc;
+    const auto savedOwnSurfaces = g_vDedicatedSurfaces;
+    g_Database.m_vecBmpCharaExc.assign(2, cDbBmpCharaExc{});
+    g_vDedicatedSurfaces.assign(4, DDSURFACEDATA{});
+    for (auto& own : g_vDedicatedSurfaces) own.nWidth = 128, own.nHeight = 64;
+    struct Case {
+        const char* name;
+        int kind, graphic, cell, moveType, invincible, blockChara, frame, sx, sy;
+    } cases[] = {
+        {"plain", 1, 2, 0, 0, 0, 0, 0, 0, 64},
+        {"animation frame", 1, 2, 0, 0, 0, 0, 3, 96, 64},
+        {"invincible", 1, 2, 0, 0, 1, 0, 1, 160, 64},
+        {"block chara from cell 1", 1, 3, 1, 0, 0, 1, 0, 288, 96},
+        {"flying and invincible", 1, 17, 0, 1, 1, 0, 2, 576, 64},  // sheet 1, row 2
+        {"own bitmap, cell 2 invincible", 4, 1, 2, 0, 1, 0, 1, 96, 32},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        cCharaComputer c;
+        c.m_nGraphic = t.graphic;
+        c.m_Def.m_nGraphic = static_cast<int16_t>(t.graphic);
+        c.m_Def.m_nGraphicKind = static_cast<int8_t>(t.kind);
+        c.m_Def.m_nGraphicCell = static_cast<int16_t>(t.cell);
+        c.m_Def.m_nMoveType = static_cast<int8_t>(t.moveType);
+        c.m_Def.m_nInvincible = static_cast<int8_t>(t.invincible);
+        c.m_Def.m_bBlockChara = static_cast<int8_t>(t.blockChara);
+        if (t.graphic >= 15) SurfaceTable[6] = SurfaceTable[4];
+        CharaSprite s;
+        PrepareCharaSprite(c, s, t.frame);
+        EXPECT_EQ(s.sp.sx, t.sx);
+        EXPECT_EQ(s.sp.sy, t.sy);
+    }
+    SurfaceTable[4] = savedSheet;
+    SurfaceTable[6] = savedSecond;
+    g_SystemData.m_bCompat986 = savedCompat;
+    g_Database.m_vecBmpCharaExc = savedOwn;
+    g_vDedicatedSurfaces = savedOwnSurfaces;
 }
 
 // A run showing `frame` for a long time.

@@ -8,6 +8,7 @@
 #include "base/scene_state.h"
 #include "media/scene.h"
 #include "play/chara_computer.h"
+#include "play/chara_draw.h"
 #include "play/chara_player.h"
 #include "play/item.h"
 #include "play/message_window.h"
@@ -162,6 +163,70 @@ TEST_F(PaletteGolden, Items) {
     }
     g_lpPlayScene = saved;
     EXPECT_EQ(Compare("items_d3d32.png"), "");
+}
+
+// An own-bitmap item whose entry has cells of two blocks, at multiplier 1:
+// the whole 64 x 64 cell shrinks into the item, beside an ordinary item.
+TEST_F(PaletteGolden, LargeCellItemAtMultiplierOne) {
+    ASSERT_TRUE(Start(1, 32));
+    g_Database.m_vecBmpCharaExc[1].m_bCustomCell = 1;
+    g_Database.m_vecBmpCharaExc[1].m_nCellSize = 2;
+    cScenePlay scene;
+    cScene* saved = g_lpPlayScene;
+    g_lpPlayScene = &scene;
+    scene.m_ScrollX.Init(0, 40);
+    scene.m_ScrollY.Init(1, 40);
+    DDFillSurface(&g_BackBuffer, 3);
+    struct {
+        int kind, graphic, cell, left;
+    } items[] = {{4, 1, 0, 4}, {4, 1, 1, 40}, {2, 1, 0, 76}};
+    for (const auto& k : items) {
+        cEdItem def;
+        def.m_nGraphicKind = int8_t(k.kind);
+        def.m_nGraphic = int16_t(k.graphic);
+        def.m_nGraphicCell = int16_t(k.cell);
+        cItem it;
+        it.InitItem(1, def, 0);
+        it.m_nScrLeft = k.left;
+        it.m_nScrTop = 4;
+        it.DrawItem(&g_BackBuffer, 0);
+    }
+    g_lpPlayScene = saved;
+    EXPECT_EQ(Compare("item_large_cell_d3d32.png"), "");
+}
+
+// Charas in their states: the invincible and block-chara pictures lie in
+// the chara's own row of the chara sheet (its cell plus the offsets), and an
+// own-bitmap chara starts from its definition's cell.
+TEST_F(PaletteGolden, CharaStatesInTheirOwnRow) {
+    testbmp::Write("bmp\\Character1.bmp", CellSheet(640, 480, 32, 32, 60));
+    ASSERT_TRUE(Start(1, 32));
+    cScenePlay scene;
+    cScene* saved = g_lpPlayScene;
+    g_lpPlayScene = &scene;
+    scene.m_ScrollX.Init(0, 40);
+    scene.m_ScrollY.Init(1, 40);
+    DDFillSurface(&g_BackBuffer, 3);
+    struct {
+        int kind, graphic, cell, invincible, blockChara, left;
+    } charas[] = {{1, 1, 0, 0, 0, 4},  {1, 1, 0, 1, 0, 40}, {1, 2, 1, 0, 1, 76},
+                  {4, 1, 2, 0, 0, 112}, {4, 1, 1, 1, 0, 148}};
+    for (const auto& k : charas) {
+        cEdChara def;
+        def.m_nGraphicKind = int8_t(k.kind);
+        def.m_nGraphic = int16_t(k.graphic);
+        def.m_nGraphicCell = int16_t(k.cell);
+        def.m_nInvincible = int8_t(k.invincible);
+        def.m_bBlockChara = int8_t(k.blockChara);
+        cCharaComputer c;
+        c.InitComputer(1, def, nullptr, nullptr, 0);
+        c.m_Draw.abFixed[0] = c.m_Draw.abFixed[1] = 1;
+        c.m_Draw.anFixedPos[0] = k.left;
+        c.m_Draw.anFixedPos[1] = 4;
+        DrawCharaSprite(c, &g_BackBuffer, 1);
+    }
+    g_lpPlayScene = saved;
+    EXPECT_EQ(Compare("chara_states_d3d32.png"), "");
 }
 
 // The carried item's icon above a chara: nothing before the 64th call,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,67 @@ TEST(DemoBuilder, TheHeroLooksUnlikeTheEnemies) {
             EXPECT_NE(cell(c.m_nGraphic), cell(0)) << c.m_strName << " is drawn empty";
         }
         EXPECT_GT(enemies, 0);
+    }
+}
+
+// Every chara drawn from the chara sheet shows its states in its own row:
+// its invincible cells (4 on) and block-chara cells (8 on) are pictures of
+// their own; no chara but the hero wears the hero's row; ghosts look unlike
+// bats. The sheets 3 to 8 the bitmap table names are there, and each stage
+// has a backdrop picture of its own.
+TEST(DemoBuilder, EveryCharaShowsItsStatesInItsOwnRow) {
+    testsupport::TempWorkDir dir;
+    testsupport::CopyDemo(dir.Path());
+    const Picture sheet = ReadPicture(dir.Path() / "bmp/Character1.bmp");
+    ASSERT_GE(sheet.w, 640);
+    ASSERT_GE(sheet.h, 480);
+    auto cell = [&](int row, int column) {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) out.push_back(sheet.At(column * 32 + x, row * 32 + y));
+        return out;
+    };
+    const std::vector<uint8_t> empty(32 * 32, demo::KEY);
+    std::set<int> ghostRows, batRows;
+    std::set<std::vector<std::string>> backdrops;
+    for (const char* name : {"Meadow", "Caves", "Castle", "Harbour", "Theatre", "Fortress"}) {
+        SCOPED_TRACE(name);
+        cStage stage;
+        ASSERT_TRUE(stage.LoadStageFile(std::string("data\\stg4\\") + name + ".stg4_001"));
+        const int hero = stage.FindHeroIndex();
+        ASSERT_NE(hero, -1);
+        const int heroRow = stage.m_vecPlacedChara[static_cast<size_t>(hero)].m_nGraphic;
+        for (const cEdChara& c : stage.m_vecPlacedChara) {
+            if (c.m_nGraphicKind != 1 || c.m_bTransparent) continue;
+            SCOPED_TRACE(c.m_strName);
+            ASSERT_GT(c.m_nGraphic, 0);
+            ASSERT_LT(c.m_nGraphic, 15);
+            const int row = c.m_nGraphic, at = c.m_nGraphicCell;
+            if (c.m_nSide != 0) EXPECT_NE(row, heroRow);
+            EXPECT_NE(cell(row, at), empty);
+            if (c.m_nInvincible) EXPECT_NE(cell(row, at + 4), cell(row, at));
+            if (c.m_bBlockChara) EXPECT_NE(cell(row, at + 8), cell(row, at));
+            if (c.m_strName == "Ghost") ghostRows.insert(row);
+            if (c.m_strName == "Bat") batRows.insert(row);
+        }
+        std::vector<std::string> files;
+        for (const cEdBackground& b : stage.m_vecBackground) {
+            if (b.m_bFill || !b.m_bShow) continue;
+            files.push_back(b.m_strFile);
+            std::string host = b.m_strFile;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            EXPECT_GT(ReadPicture(dir.Path() / host).w, 0) << b.m_strFile;
+        }
+        EXPECT_FALSE(files.empty());
+        EXPECT_TRUE(backdrops.insert(files).second) << "the same backdrop as another stage";
+    }
+    ASSERT_FALSE(ghostRows.empty());
+    ASSERT_FALSE(batRows.empty());
+    for (int g : ghostRows)
+        for (int b : batRows) EXPECT_NE(cell(g, 0), cell(b, 0)) << "ghost row " << g << ", bat row " << b;
+    for (int n = 3; n <= 8; ++n) {
+        const Picture p = ReadPicture(dir.Path() / ("bmp/Character" + std::to_string(n) + ".bmp"));
+        EXPECT_GT(p.w, 0) << n;
     }
 }
 

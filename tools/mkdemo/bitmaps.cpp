@@ -115,24 +115,110 @@ cCanvas Blocks() {
     return c;
 }
 
-// A chara sheet: one figure a row (the graphic number mod 15), 20 frames a
-// row. Row 0 is the empty chara; then the hero, the walker, the flyer, the
-// knight and the four again in other colours.
-cCanvas CharacterSheet(bool second) {
+// The ghost: a pale sheet with dark eyes and a ragged hem that flutters;
+// `frame` bobs it up and down.
+void DrawGhost(cCanvas& c, int x, int y, int frame, uint8_t body, uint8_t eyes) {
+    const int bob = frame % 2;
+    c.Disc(x + 16, y + 12 + bob, 10, body);
+    c.Rect(x + 6, y + 12 + bob, 21, 13, body);
+    for (int k = 0; k < 4; ++k) c.Rect(x + 6 + 5 * k + (frame % 2 ? 2 : 0), y + 25 + bob, 3, 3, body);
+    c.Rect(x + 10, y + 9 + bob, 4, 6, eyes);
+    c.Rect(x + 18, y + 9 + bob, 4, 6, eyes);
+    c.Disc(x + 16, y + 20 + bob, 2, eyes);
+    c.Rect(x + 3, y + 15 + bob, 3, 4, body);  // arms
+    c.Rect(x + 27, y + 15 + bob, 3, 4, body);
+}
+
+// Who stands in each row of a chara sheet (row 0 is the empty chara).
+enum Figure { FIG_NONE, FIG_HERO, FIG_WALKER, FIG_FLYER, FIG_KNIGHT, FIG_GHOST };
+struct RowLook {
+    Figure figure;
+    uint8_t body, trim;
+};
+constexpr RowLook kSheetRows[2][15] = {
+    {{FIG_NONE, KEY, KEY},
+     {FIG_HERO, RED, KEY},          {FIG_WALKER, GREEN, DARK_GREEN}, {FIG_FLYER, PURPLE, KEY},
+     {FIG_KNIGHT, GREY, BLUE},      {FIG_HERO, BLUE, KEY},           {FIG_WALKER, ORANGE, BROWN},
+     {FIG_FLYER, DARK_RED, KEY},    {FIG_KNIGHT, YELLOW, ORANGE},    {FIG_HERO, SKIN, KEY},
+     {FIG_WALKER, BROWN, DARK_RED}, {FIG_GHOST, WHITE, DARK_BLUE},   {FIG_KNIGHT, DARK_GREY, RED},
+     {FIG_FLYER, DARK_GREY, KEY},   {FIG_GHOST, SKY, BLACK}},
+    {{FIG_NONE, KEY, KEY},
+     {FIG_HERO, GREEN, KEY},        {FIG_WALKER, PURPLE, DARK_BLUE}, {FIG_FLYER, BROWN, KEY},
+     {FIG_KNIGHT, WHITE, RED},      {FIG_HERO, ORANGE, KEY},         {FIG_WALKER, SKY, BLUE},
+     {FIG_FLYER, GREEN, KEY},       {FIG_KNIGHT, ORANGE, RED},       {FIG_HERO, PURPLE, KEY},
+     {FIG_WALKER, YELLOW, BROWN},   {FIG_GHOST, GREY, BLACK},        {FIG_KNIGHT, BLUE, YELLOW},
+     {FIG_FLYER, ORANGE, KEY},      {FIG_GHOST, PURPLE, WHITE}},
+};
+
+void DrawFigure(cCanvas& c, int x, int y, int frame, const RowLook& look) {
+    switch (look.figure) {
+    case FIG_HERO: DrawHero(c, x, y, frame, look.body); break;
+    case FIG_WALKER: DrawWalker(c, x, y, frame, look.body, look.trim); break;
+    case FIG_FLYER: DrawFlyer(c, x, y, frame, look.body); break;
+    case FIG_KNIGHT: DrawKnight(c, x, y, frame, look.body, look.trim); break;
+    case FIG_GHOST: DrawGhost(c, x, y, frame, look.body, look.trim); break;
+    case FIG_NONE: break;
+    }
+}
+
+// A figure turned to stone, as a block chara shows: light parts pale,
+// dark parts dark grey, the rest grey.
+void Petrify(cCanvas& cell) {
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t v = cell.At(x, y);
+            if (v == KEY) continue;
+            const bool light = v == WHITE || v == YELLOW || v == SKIN || v == SKY;
+            const bool dark = v == BLACK || v == DARK_GREY || v == DARK_RED || v == DARK_GREEN || v == DARK_BLUE ||
+                              v == BROWN;
+            cell.Pixel(x, y, light ? WHITE : dark ? DARK_GREY : GREY);
+        }
+    // Cracks.
+    for (int k = 0; k < 5; ++k) {
+        if (cell.At(12 + k, 8 + 2 * k) != KEY) cell.Pixel(12 + k, 8 + 2 * k, DARK_GREY);
+        if (cell.At(20 - k, 16 + 2 * k) != KEY) cell.Pixel(20 - k, 16 + 2 * k, DARK_GREY);
+    }
+}
+
+// An invincible figure glows: a yellow rim round it and an orange one
+// outside that.
+void Glow(cCanvas& cell) {
+    for (uint8_t rim : {YELLOW, ORANGE}) {
+        cCanvas before = cell;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (before.At(x, y) != KEY) continue;
+                if (before.At(x - 1, y) != KEY || before.At(x + 1, y) != KEY || before.At(x, y - 1) != KEY ||
+                    before.At(x, y + 1) != KEY)
+                    cell.Pixel(x, y, rim);
+            }
+    }
+}
+
+// A chara sheet: one chara a row (the graphic number mod 15), 20 cells a
+// row. A chara's own cells hold its states, as the drawing adds the
+// animation set's offsets (invincible 4, block chara 8) to its cell and
+// the animation frame to that: columns 0-3 its frames, 4-7 invincible (a
+// golden glow), 8-11 a block chara (stone), 12-15 both, 16-19 its frames
+// again. Flying adds nothing: a flyer's frames are its flying pictures.
+cCanvas CharacterSheet(int sheet) {
     cCanvas c(640, 480);
     for (int row = 1; row < 15; ++row)
-        for (int f = 0; f < 20; ++f) {
-            const int x = f * 32, y = row * 32;
-            const int kind = (row - 1) % 4, variant = (row - 1) / 4 + (second ? 1 : 0);
-            switch (kind) {
-            case 0: DrawHero(c, x, y, f, variant % 2 ? BLUE : RED); break;
-            case 1: DrawWalker(c, x, y, f, variant % 2 ? ORANGE : GREEN, variant % 2 ? BROWN : DARK_GREEN); break;
-            case 2: DrawFlyer(c, x, y, f, variant % 2 ? DARK_RED : PURPLE); break;
-            default: DrawKnight(c, x, y, f, variant % 2 ? YELLOW : GREY, variant % 2 ? ORANGE : BLUE); break;
-            }
+        for (int col = 0; col < 20; ++col) {
+            cCanvas cell(32, 32);
+            DrawFigure(cell, 0, 0, col % 4, kSheetRows[sheet][row]);
+            const int state = col / 4;
+            if (state == 2 || state == 3) Petrify(cell);
+            if (state == 1 || state == 3) Glow(cell);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) c.Pixel(col * 32 + x, row * 32 + y, cell.At(x, y));
         }
     return c;
 }
+
+// The sheets of graphics 30 to 119 hold no charas: only the empty cell, so
+// that every slot of the bitmap table finds its file.
+cCanvas EmptyCharacterSheet() { return cCanvas(32, 32); }
 
 // 16 x 16 shot cells, two frames a shot: shot n at row n mod 30, its frames
 // at x 32 (n / 30) and 16 more.
@@ -415,8 +501,10 @@ std::vector<DemoBitmap> DemoBitmaps(const char* gameName) {
     out.push_back({"bmp\\plt\\Palette.bmp", PaletteImage()});
     out.push_back({"bmp\\Debug.bmp", DebugDigits()});
     out.push_back({"bmp\\Block.bmp", Blocks()});
-    out.push_back({"bmp\\Character1.bmp", CharacterSheet(false)});
-    out.push_back({"bmp\\Character2.bmp", CharacterSheet(true)});
+    out.push_back({"bmp\\Character1.bmp", CharacterSheet(0)});
+    out.push_back({"bmp\\Character2.bmp", CharacterSheet(1)});
+    for (int n = 3; n <= 8; ++n)
+        out.push_back({"bmp\\Character" + std::to_string(n) + ".bmp", EmptyCharacterSheet()});
     out.push_back({"bmp\\Shot.bmp", Shots()});
     out.push_back({"bmp\\Item.bmp", Items()});
     out.push_back({"bmp\\Item_Mini.bmp", ItemIcons()});

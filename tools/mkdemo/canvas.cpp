@@ -33,6 +33,11 @@ void cCanvas::Pixel(int x, int y, uint8_t c) {
     if (x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight) m_vecPixels[static_cast<size_t>(y) * m_nWidth + x] = c;
 }
 
+uint8_t cCanvas::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return KEY;
+    return m_vecPixels[static_cast<size_t>(y) * m_nWidth + x];
+}
+
 void cCanvas::Rect(int x, int y, int w, int h, uint8_t c) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) Pixel(i, j, c);

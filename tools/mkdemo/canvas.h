@@ -38,6 +38,8 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     void Pixel(int x, int y, uint8_t c);
+    // The colour at (x, y); KEY outside the picture.
+    uint8_t At(int x, int y) const;
     void Rect(int x, int y, int w, int h, uint8_t c);
     void Frame(int x, int y, int w, int h, uint8_t c);  // one-pixel outline
     void Disc(int cx, int cy, int r, uint8_t c);

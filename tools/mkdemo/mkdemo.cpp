@@ -28,6 +28,7 @@
 #include "frontend/data/world_map.h"
 #include "records/stage.h"
 #include "records/system_data.h"
+#include "tools/mkdemo/backdrops.h"
 #include "tools/mkdemo/bitmaps.h"
 #include "tools/mkdemo/blend_tables.h"
 #include "tools/mkdemo/extras.h"
@@ -259,6 +260,7 @@ void WriteStages() {
 void WriteBitmaps() {
     for (const demo::DemoBitmap& b : demo::DemoBitmaps(kTitlePictureName)) WriteBytes(b.strPath, b.canvas.Bmp());
     for (const demo::ExtraBitmap& b : demo::DemoExtraBitmaps()) WriteBytes(b.strPath, b.canvas.Bmp());
+    for (const demo::ExtraBitmap& b : demo::DemoBackdrops()) WriteBytes(b.strPath, b.canvas.Bmp());
 }
 
 void WriteSounds() {

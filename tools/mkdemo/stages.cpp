@@ -8,6 +8,7 @@
 #include "records/cmd_kinds.h"
 #include "records/cond.h"
 #include "records/ed_flow.h"
+#include "tools/mkdemo/backdrops.h"
 #include "tools/mkdemo/flow_parts.h"
 
 namespace demo {
@@ -248,7 +249,9 @@ private:
     int m_graphic;
 };
 
-cStage NewStage(const char* name, const cGround& ground, int skyColour) {
+// A stage over the ground, with a sky of a colour (a palette number) and
+// its backdrop in front of that.
+cStage NewStage(const char* name, const cGround& ground, int skyColour, Backdrop backdrop) {
     cStage s;
     s.m_strName = name;
     s.m_nWidth = static_cast<int16_t>(ground.Width());
@@ -258,6 +261,7 @@ cStage NewStage(const char* name, const cGround& ground, int skyColour) {
     sky.m_bFill = 1;
     sky.m_nFillColor = skyColour;
     s.m_vecBackground.push_back(sky);
+    s.m_vecBackground.push_back(BackdropLayer(backdrop));
     ground.Build(s);
     return s;
 }
@@ -435,7 +439,7 @@ cStage MeadowStage() {
         "_----____________ww_______-----=====------_______w"  // 100
         "w__________----_____________________",               // 150
         kGrass);
-    cStage s = NewStage("Meadow", ground, 11);  // a sky-blue sky
+    cStage s = NewStage("Meadow", ground, 11, BACKDROP_MEADOW);  // a sky-blue sky
     // A row of blocks that may come by chance over the start.
     for (int x = 6; x <= 9; ++x) s.m_vecPlacedBlock.push_back(ChanceBlock(x, kFloorRow - 4));
     s.m_vecPlacedChara.push_back(Hero(3, ground.On(3)));
@@ -455,7 +459,7 @@ cStage CavesStage() {
         "__--=====--__________ww_____----______ww__________"  // 100
         "-----_____________ww_________________",              // 150
         kStone);
-    cStage s = NewStage("Caves", ground, 1);  // darkness
+    cStage s = NewStage("Caves", ground, 1, BACKDROP_CAVES);  // darkness
     // The cave's roof, with rocks hanging from it here and there.
     for (int x = 0; x < ground.Width(); ++x) {
         s.m_vecPlacedBlock.push_back(Block(x, 0, kStone));
@@ -498,7 +502,7 @@ cStage CastleStage() {
         "__-----_______________ww___----===-----________ww_"  // 100
         "______________---------_______________",             // 150
         kBrick);
-    cStage s = NewStage("Castle", ground, 13);  // the night
+    cStage s = NewStage("Castle", ground, 13, BACKDROP_CASTLE);  // the night
     // Shots hit in four of each frame's sub-steps, and what falls far
     // behind the view (charas, block charas, items) is gone.
     s.m_nHitChecks = 4;

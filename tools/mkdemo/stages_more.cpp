@@ -8,6 +8,7 @@
 #include "records/cmd_kinds.h"
 #include "records/cond.h"
 #include "records/ed_flow.h"
+#include "tools/mkdemo/backdrops.h"
 #include "tools/mkdemo/flow_parts.h"
 #include "tools/mkdemo/stages.h"
 
@@ -643,6 +644,7 @@ cStage HarbourStage(bool english) {
     sea.m_bFill = 1;
     sea.m_nFillColor = 12;
     s.m_vecBackground.push_back(sea);
+    s.m_vecBackground.push_back(BackdropLayer(BACKDROP_HARBOUR));
 
     Floor(s, 0, width, 2);
     // Foot blocks along the quay: a spring, slippery planks, slow sand and
@@ -1176,6 +1178,7 @@ cStage TheatreStage(bool english) {
     // wears a badge.
     for (int i = 0; i < 4; ++i) {
         cEdChara actor = Chara("Actor", 30 + 25 * i, kFloorRow - 1, 4);
+        actor.m_nGraphic = 5;  // the figure in blue, glowing while invincible
         actor.m_nGroup = 3;
         actor.m_nInvincible = 1;
         if (i == 1) actor.m_bBadge = 1, actor.m_nBadge = 1;
@@ -1256,8 +1259,7 @@ cStage TheatreStage(bool english) {
         s.m_vecPlacedChara.push_back(wisp);
     }
     // A puppet drawn from its own bitmap in cells of two blocks dangles over
-    // the last part of the stage (an invincible chara would be drawn from
-    // further cells, which the bitmap does not have).
+    // the last part of the stage.
     {
         cEdChara puppet = Chara(english ? "Puppet" : "\x90l\x8c`", 138, kFloorRow - 6, 60);
         puppet.m_nGraphicKind = 4;  // an own bitmap
@@ -1272,7 +1274,7 @@ cStage TheatreStage(bool english) {
     // shows, and it says "Boo!" to a hero below it.
     {
         cEdChara ghost = Chara(english ? "Ghost" : "\x97H\x97\xec", 100, kFloorRow - 3, 4);
-        ghost.m_nGraphic = 7;
+        ghost.m_nGraphic = 11;  // the ghost's row
         ghost.m_nMoveType = 1;
         ghost.m_nInvincible = 1;
         ghost.m_bTransparent = 1;
@@ -1356,6 +1358,8 @@ cStage FortressStage(bool english) {
     cStage s = LongStage("Fortress", width);
     s.m_nBgm = kBgmOgg;
     s.m_vecItemPalette.push_back(CoinEntry());
+    // The fortress's walls behind it all.
+    s.m_vecBackground.push_back(BackdropLayer(BACKDROP_FORTRESS));
     // Stage palette: chara 1 a bat the boss calls, block 1 a wall piece.
     cEdChara bat = Chara("Bat", 0, 0, 2);
     bat.m_nMoveType = 1;
@@ -1419,17 +1423,20 @@ cStage FortressStage(bool english) {
     // Flyers: one circling, one charging, one avoiding the screen's edge.
     {
         cEdChara c = Chara("Circler", 40, kFloorRow - 6, 4);
+        c.m_nGraphic = 7;  // the red flyer's row
         c.m_nMoveType = 1;
         c.m_nAttack = 1;
         c.m_vecFlow = {Flow(1, {Move(CMD_MOVE_CIRCLE, DIR_FORWARD, 20, 30)})};
         s.m_vecPlacedChara.push_back(c);
         cEdChara ch = Chara("Charger", 70, kFloorRow - 1, 4);
+        ch.m_nGraphic = 6;  // the orange walker's row
         ch.m_nAttack = 1;
         ch.m_vecFlow = {Flow(1, {Move(CMD_MOVE_CHARGE, DIR_FORWARD, 20, 10), C(CMD_WAIT, {}, 10)}),
                         Flow(2, {C(CMD_JUMP, {0, 0, 2, 0, 0}, 1)}, TRG_BLOCK_LEFT)};
         ch.m_vecFlow[0].m_vecCond.push_back(Near(16));
         s.m_vecPlacedChara.push_back(ch);
         cEdChara av = Chara("Dodger", 90, kFloorRow - 7, 4);
+        av.m_nGraphic = 13;  // the grey flyer's row
         av.m_nMoveType = 1;
         av.m_vecFlow = {Flow(1, {Move(CMD_MOVE_AVOID_OFFSCREEN, DIR_FORWARD, 20, 10)})};
         cCond onScreen;  // it dodges only while the view shows it

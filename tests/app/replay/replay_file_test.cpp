@@ -177,6 +177,44 @@ TEST_F(ReplayFileTest, WrittenOnceReadOnlyAndReadBackWhole) {
     EXPECT_TRUE(r.m_vecChoice.empty());
 }
 
+// The carried hero of a replay's progress takes its inherited groups from
+// the replay's own stage palette, whatever stage was loaded before: opened
+// from the list after another stage, from the file dialog at the start, and
+// read again for a retry, it is the same hero.
+TEST_F(ReplayFileTest, ProgressInheritsFromTheReplaysOwnStage) {
+    cEdChara own;
+    own.m_nMaxHP = 77;  // group 23
+    g_Stage.m_vecCharaPalette = {cEdChara(), own};
+    g_StageStart.TakeStartCopyOf(g_Stage);
+    cEdChara& hero = m_progress.m_vecSavedChara.at(0).m_Chara;
+    hero.m_nPaletteSource = PAL_STAGE;
+    hero.m_nPaletteIndex = 1;
+    hero.m_vecInherit.at(23) = 1;
+    hero.m_nMaxHP = 1;
+    const std::string path = Write("own.rpl4_1000");
+    const cStage replayStage = g_Stage;
+
+    cStage other = replayStage;
+    other.m_strPath = "data\\stg4\\other.stg4_1000";
+    other.m_vecCharaPalette[1].m_nMaxHP = 5;
+    struct Case {
+        const char* name;
+        cStage before;
+    } cases[] = {
+        {"from the list after another stage", other},
+        {"from the file dialog at the start", cStage()},
+        {"on a retry", replayStage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Stage = c.before;
+        g_Progress = cGameProgress();
+        ASSERT_TRUE(OpenReplayFile(path)) << LastDataFileError();
+        EXPECT_EQ(g_Progress.m_vecSavedChara.at(0).m_Chara.m_nMaxHP, 77);
+        EXPECT_EQ(g_Stage.m_vecCharaPalette.at(1).m_nMaxHP, 77);
+    }
+}
+
 TEST_F(ReplayFileTest, OlderVersionsWithoutChoicesOrProgress) {
     cReplayFile file;
     file.m_Stage = g_Stage;
