@@ -142,6 +142,8 @@ void WriteSystemData() {
         set.m_vecKinds.at(2) = 1;
     }
     sd.OptSpaceMenu = 1;
+    // The in-game menu and the replay menu show the stage behind them.
+    sd.OptHideStageInMenu = 0;
     if (g_bEnglish) SetEnglishTexts(sd);
     Check(sd.SaveFile(g_PathTable[PATH_SYSTEM]), g_PathTable[PATH_SYSTEM]);
 }
