@@ -29,6 +29,7 @@
 #include "records/stage.h"
 #include "records/system_data.h"
 #include "tools/mkdemo/bitmaps.h"
+#include "tools/mkdemo/canvas.h"
 #include "tools/mkdemo/blend_tables.h"
 #include "tools/mkdemo/extras.h"
 #include "tools/mkdemo/sounds.h"
@@ -204,6 +205,7 @@ void WriteWorldMap() {
     const int w = 24, h = 15, row = 7;
     cWorldMap map;
     map.m_strWorldName = "Demo Island";
+    map.m_nBackColor = demo::DARK_BLUE;  // beyond the map: the deep sea
     map.SetSize(w, h);
     if (map.m_vecChipAttr.size() < 3) map.m_vecChipAttr.resize(3);
     for (int c = 0; c < 3; ++c) map.m_vecChipAttr[c].m_nChipPicture = c;
