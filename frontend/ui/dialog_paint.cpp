@@ -121,7 +121,7 @@ void cDialogWindow::PaintItem(cCanvas& c, text::cFontFace& face, cWidget& w, boo
             PaintEdit(c, face, w, ox, oy, focused);
             break;
         case ItemKind::kPicture:
-            c.Outline(ox, oy, w.w, w.h, kShadow);
+            // A bitmap picture control without a bitmap shows nothing.
             break;
         case ItemKind::kList: {
             c.Fill(ox, oy, w.w, w.h, kWindow);

@@ -80,12 +80,12 @@ TEST(DemoBuilder, StagesHaveAHeroOnAFloorAndEveryPaletteCycleHasItsBlendTable) {
         ASSERT_EQ(bytes->size(), 65536u);
         for (int a = 0; a < 256; a += 17)
             for (int b = 0; b < 256; b += 13) EXPECT_EQ((*bytes)[a * 256 + b], (*bytes)[b * 256 + a]);
-        // A colour mixed with itself stays: the demo's named colours 0..16
+        // A colour mixed with itself stays: the demo's named colours 0..17
         // are all different; the ramp after them repeats some colours, whose
         // first entry stands for them.
         if (n == 0) {
-            for (int a = 0; a < 17; ++a) EXPECT_EQ((*bytes)[a * 256 + a], a);
-            for (int a = 17; a < 256; ++a) EXPECT_LE((*bytes)[a * 256 + a], a);
+            for (int a = 0; a < 18; ++a) EXPECT_EQ((*bytes)[a * 256 + a], a);
+            for (int a = 18; a < 256; ++a) EXPECT_LE((*bytes)[a * 256 + a], a);
         }
     }
 }

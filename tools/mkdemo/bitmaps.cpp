@@ -482,9 +482,12 @@ cCanvas WorldEvents(int rows) {
     return c;
 }
 
+// The palette picture: its top-left pixel is the transparent colour, and
+// rows 8 to 23 hold the swatch, entry i in column i mod 16 of row 8 + i / 16,
+// from which the true-colour modes read the palette.
 cCanvas PaletteImage() {
-    cCanvas c(16, 16);
-    for (int i = 0; i < 256; ++i) c.Pixel(i % 16, i / 16, static_cast<uint8_t>(i));
+    cCanvas c(16, 24, 0);
+    for (int i = 0; i < 256; ++i) c.Pixel(i % 16, 8 + i / 16, static_cast<uint8_t>(i));
     return c;
 }
 

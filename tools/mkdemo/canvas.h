@@ -25,6 +25,7 @@ enum Colour : uint8_t {
     DARK_BLUE,
     BROWN,
     SKIN,
+    CLEAR,  // 16: near black, the colour the program clears the screen with
     PURPLE,
     COLOUR_COUNT
 };

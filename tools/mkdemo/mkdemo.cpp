@@ -30,6 +30,7 @@
 #include "records/system_data.h"
 #include "tools/mkdemo/backdrops.h"
 #include "tools/mkdemo/bitmaps.h"
+#include "tools/mkdemo/canvas.h"
 #include "tools/mkdemo/blend_tables.h"
 #include "tools/mkdemo/extras.h"
 #include "tools/mkdemo/sounds.h"
@@ -143,6 +144,8 @@ void WriteSystemData() {
         set.m_vecKinds.at(2) = 1;
     }
     sd.OptSpaceMenu = 1;
+    // The in-game menu and the replay menu show the stage behind them.
+    sd.OptHideStageInMenu = 0;
     if (g_bEnglish) SetEnglishTexts(sd);
     Check(sd.SaveFile(g_PathTable[PATH_SYSTEM]), g_PathTable[PATH_SYSTEM]);
 }
@@ -203,6 +206,7 @@ void WriteWorldMap() {
     const int w = 24, h = 15, row = 7;
     cWorldMap map;
     map.m_strWorldName = "Demo Island";
+    map.m_nBackColor = demo::DARK_BLUE;  // beyond the map: the deep sea
     map.SetSize(w, h);
     if (map.m_vecChipAttr.size() < 3) map.m_vecChipAttr.resize(3);
     for (int c = 0; c < 3; ++c) map.m_vecChipAttr[c].m_nChipPicture = c;

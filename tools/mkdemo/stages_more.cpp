@@ -946,11 +946,10 @@ cEdChara Narrator(bool english) {
     screen.push_back(C(CMD_RUN_SCREEN_EFFECT, {0, 0, 0}));
 
     // The board, in a framed window kept on the screen and shown again
-    // every six frames: the tickets taken, the seconds of the play, the
-    // encores asked for, and whether the narrator's looks are done (its own
-    // variable 1, which shows as "?" once the board is shown again, as no
-    // chara runs then). A card with the act over the stage, changed as the
-    // acts go by.
+    // every six frames: the tickets taken, the seconds of the play and the
+    // encores asked for (only stage variables: a chara's own would show as
+    // "?" once the board is shown again, as no chara runs then). A card with
+    // the act over the stage, changed as the acts go by.
     MessageSpec board;
     board.anchor = 7, board.unit = 1, board.x = -8, board.y = 4, board.clamp = true, board.wait = 1;
     board.variables = true, board.refreshFrames = 6, board.id = 1, board.framed = true;
@@ -960,8 +959,8 @@ cEdChara Narrator(bool english) {
     closeCard.close = true;
     std::vector<cEdFlowCmd> acts = {
         Say(F_CHARA, english ? "Act 1" : "\x91\xe6""1\x96\x8b", card),
-        Say(F_CHARA, english ? "Tickets #S2  Time #S6 s  Encores #S8  Looks done #V1"
-                        : "\x83`\x83P\x83""b\x83g#S2 \x8e\x9e\x8a\xd4#S6\x95""b \x83""A\x83\x93\x83R\x81[\x83\x8b#S8 #V1",
+        Say(F_CHARA, english ? "Tickets #S2  Time #S6 s  Encores #S8"
+                        : "\x83`\x83P\x83""b\x83g#S2 \x8e\x9e\x8a\xd4#S6\x95""b \x83""A\x83\x93\x83R\x81[\x83\x8b#S8",
             board),
         Wait(40),
         Say(F_CHARA, english ? "Act 2" : "\x91\xe6""2\x96\x8b", card),
@@ -1108,7 +1107,11 @@ cStage TheatreStage(bool english) {
     // messages and the lights.
     std::vector<cEdFlowCmd> show;
     show.push_back(StatusOp(F_CHARA, 0, STATUS_SIGHT, 0, 8));
-    show.push_back(Message(F_CHARA, english ? "Welcome to the theatre!" : "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x49", 20));
+    // The welcome below the hero: the bouquet's question, soon over him,
+    // would otherwise share its last line.
+    MessageSpec welcome;
+    welcome.anchor = 2, welcome.tenths = 20;
+    show.push_back(Say(F_CHARA, english ? "Welcome to the theatre!" : "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x49", welcome));
     RunCharaEffect(show, 6, 0);
     RunCharaEffect(show, 14, 0);
     RunCharaEffect(show, 4, 2);
@@ -1130,7 +1133,9 @@ cStage TheatreStage(bool english) {
     show.push_back(C(CMD_CHANGE_BACKGROUND, {2, 2}));
     show.push_back(C(CMD_CHANGE_BACKGROUND, {3, 2}));
     show.push_back(Effect(F_CHARA, 1));
-    show.push_back(StatusOp(F_CHARA, 0, STATUS_SIGHT, 0, 0));
+    // The house lights come up: a wide circle round the hero (a light of
+    // range 0 would leave the whole screen dark).
+    show.push_back(StatusOp(F_CHARA, 0, STATUS_SIGHT, 0, 24));
     show.push_back(C(CMD_PLAY_BGM, {0, kBgmOgg}, 1));
     // The stage's start runs only the commands that finish at once: it
     // raises the curtain (stage variable 3), and the show runs once while
@@ -1152,6 +1157,7 @@ cStage TheatreStage(bool english) {
     // given before (stage variable 5) is offered first.
     std::vector<int32_t> offer(21, 0);
     offer[0] = 4;   // at the hero
+    offer[5] = 1;   // kept on the screen
     offer[8] = 1;   // the play waits for the answer
     offer[19] = 1;  // with choices
     offer[20] = 1;  // the chosen value goes to the command's result
@@ -1342,12 +1348,13 @@ cStage TheatreStage(bool english) {
     // variable is 1, and otherwise on "No more".
     std::vector<int32_t> call(21, 0);
     call[0] = 6;    // on the hero
+    call[5] = 1;    // kept on the screen
     call[8] = 1;    // the play waits for the answer
     call[19] = 1;   // with choices
     call[20] = 1;   // the chosen value goes to the command's result
     cEdFlowCmd encore = Cmd(F_ITEM, ICMD_MESSAGE, call);
-    encore.m_strCode = english ? "Encore?\n#R3_C1 Three more\n#R2_V1 Two more\n#R1_F2 One more\n#R-1_D No more"
-                               : "\x83""A\x83\x93\x83R\x81[\x83\x8b\x81H\x0a#R3_C1 \x82\xa0\x82\xc6""3\x89\xf1\x0a#R2_V1 \x82\xa0\x82\xc6""2\x89\xf1\x0a#R1_F2 \x82\xa0\x82\xc6""1\x89\xf1\x0a#R-1_D \x82\xe0\x82\xa4\x8c\x8b\x8d\x5c";
+    encore.m_strCode = english ? "Encore?\n#R3_C1 Three more\n#R2_V1 Two more\n#R1_F2 One more\n#R0_D No more"
+                               : "\x83""A\x83\x93\x83R\x81[\x83\x8b\x81H\x0a#R3_C1 \x82\xa0\x82\xc6""3\x89\xf1\x0a#R2_V1 \x82\xa0\x82\xc6""2\x89\xf1\x0a#R1_F2 \x82\xa0\x82\xc6""1\x89\xf1\x0a#R0_D \x82\xe0\x82\xa4\x8c\x8b\x8d\x5c";
     s.m_vecPlacedItem.push_back(Item(150, kFloorRow - 1, {encore, Code(F_ITEM, "C1 = fA"), Code(F_ITEM, "S8 = fA")}));
     s.m_vecPlacedItem.push_back(Goal(width - 5));
     return s;

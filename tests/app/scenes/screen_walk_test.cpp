@@ -1,0 +1,401 @@
+// The screen walk: the demo driven by scripted keys through its screens on
+// each of the five device families (Direct3D 16 and 32 bits, DirectDraw 8,
+// 16 and 32 bits): the title, both slot lists, the world map with its entry
+// question and ranking panel, the first stage (its start, the in-game menu,
+// the clear with its result box), the map menu and its title question, the
+// stage select with its ranking panel, the stage list, the replay list, the
+// options, and the Theatre played from the stage list (its start, the
+// bouquet's choice window, the in-game menu, later in the act). Every
+// screen is compared with its golden picture under golden/walk/ and checked
+// by rule: no colour-key pixel, the transparent colour's palette entry is
+// the colour key (else text boxes show it opaque), the text colour present
+// where the screen has text, every choice window and every window kept on
+// the screen inside the 640 x 480 frame.
+//
+// scripts/screens remakes the goldens (UPDATE_GOLDEN=1) and writes the
+// contact sheet of all of them (TOVARO_CONTACT_SHEET=<file.png>).
+#include "app/scene_manager.h"
+#include "tests/app/scenes/stage_menu_harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "base/app_state.h"
+#include "frontend/scenes/scene_stage_list.h"
+#include "frontend/scenes/scene_title.h"
+#include "media/gfx/dd_palette.h"
+#include "media/gfx/dd_state.h"
+#include "play/message_window.h"
+#include "play/scene_play.h"
+#include "tests/support/demo_keys.h"
+
+namespace {
+
+using namespace scenetest;
+
+constexpr const char* kGoldenDir = "tests/app/scenes/golden/walk";
+
+struct Family {
+    const char* name;
+    int direct3D, bpp, windowMode;
+};
+const Family kFamilies[] = {
+    {"d3d16", 1, 16, 1}, {"d3d32", 1, 32, 1}, {"dd8", 0, 8, 0}, {"dd16", 0, 16, 1}, {"dd32", 0, 32, 1},
+};
+void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
+
+// The demo's colours (tools/mkdemo/canvas.cpp): the colour key (entry 0)
+// and the text colour (entry 241, of the sky-to-white ramp that follows the
+// 18 named colours).
+constexpr uint32_t kColourKey = 0xFF00FF;
+uint32_t DemoRamp(int i) {
+    constexpr int kNamed = 18;
+    const int t = (i - kNamed) * 255 / (255 - kNamed);
+    return uint32_t(60 + t * 195 / 255) << 16 | uint32_t(110 + t * 145 / 255) << 8 | uint32_t(200 + t * 55 / 255);
+}
+const uint32_t kTextColour = DemoRamp(241);
+
+// Within `tolerance` in every channel (16-bit colour drops low bits).
+bool Near(uint32_t a, uint32_t b, int tolerance = 8) {
+    for (int shift : {0, 8, 16}) {
+        const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+// The colour the family shows for palette entry `i`.
+uint32_t ShownPaletteColour(int i) {
+    const uint8_t* e = g_Palette[i];
+    if (!lpDTCon && g_DD.nBpp == 16) {
+        // A swatch read in DirectDraw 16-bit mode keeps the layout's ranges.
+        const DDPIXELLAYOUT& l = g_SurfLayout;
+        auto up = [](int v, int max) { return max ? v * 255 / max : 0; };
+        return uint32_t(up(e[0], l.rm)) << 16 | uint32_t(up(e[1], l.gm)) << 8 | uint32_t(up(e[2], l.bm));
+    }
+    return uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+}
+
+int Kind() { return g_SceneState.m_nSceneKind.load(); }
+
+// What the walk checks on each screen besides its golden.
+struct Rules {
+    bool text = true;  // the screen shows text in the text colour
+};
+// The play's own screens: the status bar's few letters, tints of the stage.
+constexpr Rules kPlay{false};
+cScenePlay* Play() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
+
+class Walk {
+public:
+    explicit Walk(const Family& f) : m_family(f) {}
+
+    // The frame `frame` noted as screen `name`: its golden and its rules.
+    void Look(const std::string& name, const std::vector<uint32_t>& frame, Rules rules = {}) {
+        ASSERT_EQ(frame.size(), 640u * 480u) << name;
+        m_names.push_back(name);
+        const std::string file = std::string(m_family.name) + "_" + name + ".png";
+        const std::string golden = texttest::CompareGoldenIn(kGoldenDir, file, 640, 480, frame);
+        if (!golden.empty()) m_faults += name + ": " + golden + "\n";
+        size_t keys = 0, boxes = 0, text = 0;
+        const uint32_t entry0 = ShownPaletteColour(0);
+        const bool entry0IsKey = Near(entry0, kColourKey);
+        for (uint32_t px : frame) {
+            keys += Near(px, kColourKey, 4);
+            boxes += !entry0IsKey && px == entry0;
+            text += Near(px, kTextColour);
+        }
+        const size_t limit = frame.size() / 200;  // 0.5 %
+        if (keys > limit) m_faults += name + ": " + std::to_string(keys) + " pixels of the colour key\n";
+        if (!entry0IsKey)
+            m_faults += name + ": palette entry 0, the transparent colour, is not the colour key (" +
+                        std::to_string(boxes) + " pixels of it)\n";
+        if (rules.text && text < 40)
+            m_faults += name + ": only " + std::to_string(text) + " pixels of the text colour\n";
+    }
+    void Look(DemoRun& run, const std::string& name, Rules rules = {}) { Look(name, run.Shown(), rules); }
+
+    // Every choice window and every window kept on the screen lies inside
+    // the frame (as the play scene last drew it).
+    void WindowsInside(const std::string& name) {
+        const cScenePlay* scene = Play();
+        if (!scene) return;
+        for (const cMessageWindow& w : scene->m_lstMessages) {
+            if (w.m_nKind != MESWIN_TEXT || !(w.m_bChoices || w.m_bClampToScreen)) continue;
+            if (w.m_nDrawX < 0 || w.m_nDrawY < 0 || w.m_nDrawX + w.m_nWidth > 640 || w.m_nDrawY + w.m_nHeight > 480)
+                m_faults += name + ": a window at (" + std::to_string(w.m_nDrawX) + ", " + std::to_string(w.m_nDrawY) +
+                            ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight) +
+                            " leaves the frame\n";
+        }
+    }
+
+    const std::string& Faults() const { return m_faults; }
+    const std::vector<std::string>& Names() const { return m_names; }
+
+private:
+    Family m_family;
+    std::string m_faults;
+    std::vector<std::string> m_names;
+};
+
+// Steps until `kind` runs `state` (at most `limit` frames).
+bool StepUntil(DemoRun& run, int kind, int state, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+        if (Kind() == kind && run.State() == state) return true;
+        run.Step();
+    }
+    return Kind() == kind && run.State() == state;
+}
+
+void ChooseTitle(DemoRun& run, int action) {
+    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    for (int i = 0; i < 10 && g_MenuCursor.Cur().m_nY != action; ++i) run.Tap(platform::VK_DOWN);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
+    run.Tap(kKeyDecide);
+}
+
+// The story: the slot lists, the map with its question and ranking panel,
+// the first stage to its clear with the in-game menu on the way, and the
+// map menu with its question.
+void WalkStory(DemoRun& run, Walk& walk) {
+    ChooseTitle(run, TITLE_CONTINUE);
+    run.Step();
+    walk.Look(run, "slots_continue");
+    run.Tap(kKeyCancel);
+    ChooseTitle(run, TITLE_NEWGAME);
+    run.Step();
+    walk.Look(run, "slots_new");
+    run.Tap(kKeyDecide);
+    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    run.Step();
+    walk.Look(run, "world_map");
+    run.Tap(platform::VK_RIGHT);  // onto the first stage: its question
+    ASSERT_EQ(run.State(), 2);
+    walk.Look(run, "world_map_question");
+    run.Tap(kKeyButton4);
+    walk.Look(run, "world_map_ranking");
+    run.Tap(platform::VK_UP);
+    run.Tap(kKeyDecide);
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    run.Step(30);
+    walk.Look(run, "meadow_start", kPlay);
+    run.Tap(platform::VK_SPACE);
+    ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
+    walk.Look(run, "meadow_menu");
+    run.Tap(kKeyCancel);
+    ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
+    for (int frame = 0; frame < 3000 && run.State() == CSCENEPLAY_PLAY; ++frame) {
+        std::set<int> keys;
+        testsupport::DashKeys(frame, keys);
+        run.Hold(keys);
+        run.Step();
+    }
+    run.Release();
+    ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
+    for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
+    run.Step();
+    walk.Look(run, "meadow_clear");
+    run.Tap(kKeyDecide);
+    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    run.Tap(kKeyCancel);
+    ASSERT_TRUE(StepUntil(run, SCENE_MAPMENU, 1));
+    run.Step();
+    walk.Look(run, "map_menu");
+    for (int i = 0; i < 3; ++i) run.Tap(platform::VK_DOWN);
+    run.Tap(kKeyDecide);  // to the title
+    run.Step();
+    walk.Look(run, "map_menu_title");
+    run.Tap(platform::VK_UP);
+    run.Tap(kKeyDecide);
+}
+
+// The stage select with its ranking panel, the stage list, the replay list
+// (with the replay of the clear above) and the options.
+void WalkMenus(DemoRun& run, Walk& walk) {
+    ChooseTitle(run, TITLE_CHALLENGE);
+    ASSERT_TRUE(StepUntil(run, SCENE_STAGESELECT, 1));
+    run.Step();
+    walk.Look(run, "stage_select");
+    run.Tap(kKeyButton4);
+    walk.Look(run, "stage_select_panel");
+    run.Tap(kKeyButton4);
+    run.Tap(kKeyCancel);
+    for (int action : {TITLE_FREE, TITLE_REPLAY, TITLE_OPTIONS}) {
+        const int kind = action == TITLE_FREE     ? SCENE_STAGELIST
+                         : action == TITLE_REPLAY ? SCENE_REPLAYLIST
+                                                  : SCENE_OPTIONS;
+        ChooseTitle(run, action);
+        ASSERT_TRUE(StepUntil(run, kind, 1));
+        run.Step(2);
+        walk.Look(run, kind == SCENE_STAGELIST ? "stage_list" : kind == SCENE_REPLAYLIST ? "replay_list" : "options");
+        run.Tap(kKeyCancel);
+    }
+    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+}
+
+// The keys of the Theatre's play: the walk's keys, except inside the
+// nested loop of a choice window, where the frame shown is kept once the
+// window is open and the first row is taken.
+class ChoosingKeys : public cFakeInputSource {
+public:
+    bool IsKeyHeld(int vk) override {
+        const cScenePlay* scene = PlayScene();
+        const bool choosing = scene && scene->m_bInNestedLoop && scene->m_Wait.m_nChoiceCount > 0;
+        if (!choosing) {
+            m_nPolls = 0;
+            return keys.count(vk) != 0;
+        }
+        if (vk == platform::VK_LEFT && ++m_nPolls == 35) {
+            const uint32_t* p = platform::FrameMailbox().Take();
+            if (!p) p = platform::FrameMailbox().Last();
+            if (p) {
+                m_vecChoice.assign(p, p + 640 * 480);
+                for (auto& px : m_vecChoice) px &= 0xFFFFFF;
+                m_bInside = true;
+                for (const cMessageWindow& w : scene->m_lstMessages)
+                    if (w.m_nKind == MESWIN_TEXT && w.m_bChoices)
+                        m_bInside = m_bInside && w.m_nDrawX >= 0 && w.m_nDrawY >= 0 &&
+                                    w.m_nDrawX + w.m_nWidth <= 640 && w.m_nDrawY + w.m_nHeight <= 480;
+            }
+        }
+        return vk == kKeyDecide && m_nPolls >= 40 && m_nPolls < 43;
+    }
+    std::vector<uint32_t> m_vecChoice;
+    bool m_bInside = false;
+
+private:
+    int m_nPolls = 0;
+};
+
+// The Theatre from the stage list: its start, the bouquet's question, the
+// in-game menu and the act a while later.
+void WalkTheatre(DemoRun& run, Walk& walk) {
+    ChooseTitle(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    int row = -1;
+    for (size_t i = 0; i < g_StageFiles.size(); ++i)
+        if (g_StageFiles.at(static_cast<long long>(i)).m_strFileName.rfind("Theatre.", 0) == 0) row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    for (int i = 0; i < 100 && g_MenuCursor.Cur().m_nY != row; ++i) run.Tap(platform::VK_DOWN);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, row);
+    run.Tap(kKeyDecide);
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ChoosingKeys keys;
+    platform::cScopedInputSource source(keys);
+    g_bActive = 1;  // the nested loop of a window runs only while the program is active
+    int frame = 0;
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames && run.State() == CSCENEPLAY_PLAY; ++i, ++frame) {
+            keys.keys.clear();
+            testsupport::DashKeys(frame, keys.keys);
+            if (frame % 61 == 0) keys.keys.insert('C');
+            run.Step();
+        }
+    };
+    play(30);
+    walk.Look(run, "theatre_start", kPlay);
+    walk.WindowsInside("theatre_start");
+    for (int i = 0; i < 400 && keys.m_vecChoice.empty(); ++i) play(1);
+    ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came";
+    walk.Look("theatre_choice", keys.m_vecChoice, kPlay);
+    EXPECT_TRUE(keys.m_bInside) << "the bouquet's choice window leaves the frame";
+    keys.keys = {platform::VK_SPACE};
+    run.Step();
+    keys.keys.clear();
+    run.Step();
+    ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
+    walk.Look(run, "theatre_menu", kPlay);  // under the red tint of the act
+    keys.keys = {kKeyCancel};
+    run.Step();
+    keys.keys.clear();
+    run.Step();
+    ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
+    play(600);
+    walk.Look(run, "theatre_act", kPlay);
+    walk.WindowsInside("theatre_act");
+}
+
+class ScreenWalk : public ::testing::TestWithParam<Family> {};
+
+TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
+    const Family& f = GetParam();
+    StartOptions o;
+    o.direct3D = f.direct3D;
+    o.bpp = f.bpp;
+    o.windowMode = f.windowMode;
+    DemoRun run(o);
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(g_DD.nBpp, f.bpp);
+    ASSERT_EQ(lpDTCon != nullptr, f.direct3D != 0);
+    ResetSceneFactories();  // the program's own scenes
+    ScopedMainWindow window;
+    Walk walk(f);
+    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    run.Step();
+    walk.Look(run, "title");
+    WalkStory(run, walk);
+    ASSERT_FALSE(HasFatalFailure());
+    WalkMenus(run, walk);
+    ASSERT_FALSE(HasFatalFailure());
+    WalkTheatre(run, walk);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(walk.Faults(), "");
+    EXPECT_EQ(walk.Names().size(), 20u);
+    EXPECT_EQ(g_bQuit.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ScreenWalk, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// The contact sheet: every golden of the walk at a quarter of its size, one
+// row per screen and one column per family (in the order of kFamilies),
+// written to TOVARO_CONTACT_SHEET; skipped when that is not set.
+TEST(ScreenWalkSheet, ContactSheetOfEveryGolden) {
+    const char* out = std::getenv("TOVARO_CONTACT_SHEET");
+    if (!out || !*out) GTEST_SKIP() << "TOVARO_CONTACT_SHEET is not set";
+    const std::filesystem::path dir = std::filesystem::path(TOVARO_SOURCE_DIR) / kGoldenDir;
+    std::map<std::string, std::map<std::string, std::filesystem::path>> screens;  // screen -> family -> file
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string stem = e.path().stem().string();
+        const size_t cut = stem.find('_');
+        if (cut == std::string::npos || e.path().extension() != ".png") continue;
+        screens[stem.substr(cut + 1)][stem.substr(0, cut)] = e.path();
+    }
+    ASSERT_FALSE(screens.empty());
+    constexpr int kCellW = 160, kCellH = 120, kGap = 4;
+    const int columns = static_cast<int>(std::size(kFamilies));
+    const int w = columns * (kCellW + kGap) + kGap, h = static_cast<int>(screens.size()) * (kCellH + kGap) + kGap;
+    std::vector<uint32_t> sheet(static_cast<size_t>(w) * h, 0x404040);
+    std::string index = "rows (top to bottom):";
+    int row = 0;
+    for (const auto& [screen, files] : screens) {
+        index += " " + screen;
+        for (int c = 0; c < columns; ++c) {
+            auto it = files.find(kFamilies[c].name);
+            if (it == files.end()) continue;
+            int pw = 0, ph = 0;
+            std::vector<uint32_t> px;
+            ASSERT_TRUE(texttest::ReadPngRgb(it->second.string(), &pw, &ph, &px)) << it->second;
+            const int x0 = kGap + c * (kCellW + kGap), y0 = kGap + row * (kCellH + kGap);
+            for (int y = 0; y < kCellH && y * 4 < ph; ++y)
+                for (int x = 0; x < kCellW && x * 4 < pw; ++x) {
+                    // The mean of each 4 x 4 block.
+                    uint32_t r = 0, g = 0, b = 0;
+                    for (int dy = 0; dy < 4; ++dy)
+                        for (int dx = 0; dx < 4; ++dx) {
+                            const uint32_t p = px[size_t(y * 4 + dy) * pw + x * 4 + dx];
+                            r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, b += p & 0xFF;
+                        }
+                    sheet[size_t(y0 + y) * w + x0 + x] = (r / 16) << 16 | (g / 16) << 8 | b / 16;
+                }
+        }
+        ++row;
+    }
+    ASSERT_TRUE(texttest::WritePngRgb(out, w, h, sheet)) << out;
+    std::printf("contact sheet %s: columns", out);
+    for (const Family& f : kFamilies) std::printf(" %s", f.name);
+    std::printf("; %s\n", index.c_str());
+}
+
+}  // namespace
