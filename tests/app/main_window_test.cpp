@@ -8,6 +8,9 @@
 #include "app/scene_manager.h"
 #include "base/thread.h"
 #include "frontend/frontend_services.h"
+#include "frontend/data/game_progress.h"
+#include "play/scene_play.h"
+#include "play/sound_requests.h"
 #include "media/scene.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_frame.h"
@@ -313,6 +316,26 @@ TEST_F(MainWindowTest, PlayBgmBySlot) {
     EXPECT_EQ(log[1].rfind("DS_BgmSetTrack 6 ", 0), 0u);
     EXPECT_EQ(log[2], "DS_BgmPlay 0 6 1 1");
     EXPECT_EQ(g_bQuit.load(), 0);
+}
+
+// The play scene's music request, once served, is what a stage clear
+// carries on as "music on"; a new play scene starts with it off.
+TEST_F(MainWindowTest, ServedPlayMusicRequestWritesTheMusicOnFlag) {
+    g_Database.m_vecBgm.resize(5);
+    g_Progress.m_bBgmOn = 0;
+    RequestBgm(4, 1);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    EXPECT_EQ(g_Progress.m_nBgm, 4);
+    RequestBgm(3, 0);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    EXPECT_EQ(g_Progress.m_nBgm, 3);
+    RequestBgm(2, 7);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);  // a menu scene's music: not the stage's
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    { cScenePlay play; }
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    g_Progress.Reset(0);
 }
 
 namespace {
