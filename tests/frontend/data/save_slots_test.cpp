@@ -135,6 +135,49 @@ TEST_F(SaveSlotsTest, ScanMarksReadableSlots) {
     EXPECT_EQ(q.LoadStorySlot(3), 0);  // used, but refused when loaded
 }
 
+// A slot written by a newer version shows as unused, and one whose body
+// breaks off as used; neither is lost to the next save into that slot.
+TEST_F(SaveSlotsTest, UnreadableSlotIsKeptBeforeTheFirstSaveOverIt) {
+    ASSERT_TRUE(CreateReport((m_dir.Path() / "Report_Game.txt").string()));
+    ForgetDamagedFiles();
+    cGameProgress p;
+    p.m_vecSavedChara.clear();
+    const auto good = p.SaveBytes();
+    auto newer = good;
+    player_test::Set32(newer, 0, 1001);
+    struct Case {
+        const char* name;
+        int slot;
+        std::string bytes;
+        int used;
+    };
+    const Case cases[] = {
+        {"newer version", 2, std::string(newer.begin(), newer.end()), 0},
+        {"body breaks off", 3, std::string(good.begin(), good.end() - 30), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        StorySlotFileName(file, c.slot);
+        const std::string rel = "user_data/story/Story0" + std::to_string(c.slot + 1) + ".dat";
+        m_dir.WriteFile(rel, c.bytes);
+        ScanStorySlots(g_SaveSlots);
+        ScanStorySlots(g_SaveSlots);  // scanned again before every slot list
+        EXPECT_EQ(g_SaveSlots.at(c.slot).m_bUsed, c.used);
+        cGameProgress q;
+        EXPECT_EQ(q.LoadStorySlot(c.slot), 0);
+        EXPECT_FALSE(m_dir.Exists(rel + ".damaged"));
+        ASSERT_TRUE(p.SaveStorySlot(c.slot));  // "new game" or "save" into it
+        EXPECT_EQ(m_dir.ReadFile(rel + ".damaged"), c.bytes);
+        const std::string report = m_dir.ReadFile("Report_Game.txt");
+        EXPECT_NE(report.find(file + ".damaged"), std::string::npos);
+        EXPECT_EQ(q.LoadStorySlot(c.slot), 1);
+        ASSERT_TRUE(p.SaveStorySlot(c.slot));  // kept once only
+        EXPECT_FALSE(m_dir.Exists(rel + ".damaged2"));
+    }
+    ForgetDamagedFiles();
+}
+
 TEST_F(SaveSlotsTest, ChallengeFile) {
     g_PlayerDataSettings.abInfiniteLives = {0, 1, 0, 0};
     cGameProgress p;
