@@ -302,7 +302,7 @@ intptr_t cMainWindow::OnMessage(int msg, intptr_t wParam, intptr_t lParam) {
                 }
             } else if (slot == 6) {
                 int entry = static_cast<int>(lParam);
-                SetPlayingBgmEntry(entry);
+                SetPlayingBgm(entry, PlayBgmRepeat());
                 PlayBgmEntry(6, entry);
                 if (entry == 0)
                     DS_BgmStop();

@@ -32,14 +32,17 @@ WindowPlacementPlan PlanWindowPlacement(int windowMode, bool loaded, const cWind
     plan.nX = saved.m_nX;
     plan.nY = saved.m_nY;
     plan.bMaximize = saved.m_bMaximized != 0;
-    const bool bTooSmall = saved.m_nWidth < 640 || saved.m_nHeight < 480;
     if (windowMode == 1) {
+        // Zoom steps only: whole multiples of the 640 x 480 screen.
+        const bool bTooSmall = saved.m_nWidth < 640 || saved.m_nHeight < 480;
         if (!bTooSmall && saved.m_nWidth % 640 == 0 && saved.m_nHeight % 480 == 0)
             plan.bSetClient = true;
         else
             plan.bZoomToFit = true;
     } else if (windowMode == 2) {
-        if (bTooSmall)
+        // A free-size window comes back the size the user left it, however
+        // small; only a size with no area is no size.
+        if (saved.m_nWidth <= 0 || saved.m_nHeight <= 0)
             plan.bZoomToFit = true;
         else
             plan.bSetClient = true;

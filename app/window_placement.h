@@ -41,8 +41,9 @@ struct WindowPlacementPlan {
 };
 
 // windowMode: the "WindowMode" setting (0 full screen: nothing is done);
-// loaded: whether Window.dat was read. A saved client size below 640 x 480
-// is never taken as it is: the window zooms to fit instead.
+// loaded: whether Window.dat was read. In zoom steps (1) a saved client size
+// that is not a whole multiple of 640 x 480 zooms to fit instead; a free
+// size (2) is taken as it is, and only an empty one zooms to fit.
 WindowPlacementPlan PlanWindowPlacement(int windowMode, bool loaded, const cWindowPlacement& saved);
 
 // The close sequence: stores the window's place and saves the record when

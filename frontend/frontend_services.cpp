@@ -67,5 +67,8 @@ bool BgmRecord(int entry, std::string& file, int& volume) {
 int MusicVolumeLevel() { return g_OptionData.m_nBgmVolume; }
 int EnglishSetting() { return g_SystemIni.English; }
 
-void SetPlayingBgmEntry(int entry) { g_Progress.m_nBgm = entry; }
+void SetPlayingBgm(int entry, int on) {
+    g_Progress.m_nBgm = entry;
+    g_Progress.m_bBgmOn = on != 0 ? 1 : 0;
+}
 int PlayBgmRepeat() { return g_Progress.m_bBgmRepeat; }

@@ -62,6 +62,8 @@ int MusicVolumeLevel();             // the user's music volume level 0..7
 int EnglishSetting();               // "English" of System.ini
 
 // The music of the play scene: the progress's playing music entry and the
-// repeat flag stored by the play scene's music request.
-void SetPlayingBgmEntry(int entry);
+// repeat flag stored by the play scene's music request. Serving that
+// request writes the entry and, as the progress's music-on flag (what a
+// stage clear carries to the next stage), the request's flag.
+void SetPlayingBgm(int entry, int on);
 int PlayBgmRepeat();

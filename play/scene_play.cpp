@@ -121,6 +121,9 @@ cScenePlay::cScenePlay() {
                              &cScenePlay::UpdateGameOver, &cScenePlay::FadeOut});
     m_vRankPos.assign(5, -1);
     m_vRankValue.assign(5, 0);
+    // No stage music has been asked for yet in this play; the stage's own
+    // request sets the flag a stage clear carries on.
+    g_Progress.m_bBgmOn = 0;
 }
 
 cScenePlay::~cScenePlay() {

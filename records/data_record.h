@@ -741,10 +741,25 @@ void PartReadPass::Vector(const char* name, std::vector<T>& v, VectorRule rule) 
         }
     } else {
         CheckFieldType<T>();
-        const int32_t n = m_r.ReadCount(sizeof(T), name);
-        if (!m_r.ok() || (n == 0 && rule == VectorRule::KeepIfNone)) return;
-        v.resize(static_cast<size_t>(n));
-        if (n > 0) m_r.ReadBytes(v.data(), sizeof(T) * static_cast<size_t>(n), name);
+        cByteReader probe = m_r;
+        int32_t n = probe.ReadInt32(name);
+        const size_t whole = probe.Left() / sizeof(T);
+        if (!probe.ok() || n < 0 || static_cast<uint64_t>(n) <= whole) {
+            n = m_r.ReadCount(sizeof(T), name);
+            if (!m_r.ok() || (n == 0 && rule == VectorRule::KeepIfNone)) return;
+            v.resize(static_cast<size_t>(n));
+            if (n > 0) m_r.ReadBytes(v.data(), sizeof(T) * static_cast<size_t>(n), name);
+            return;
+        }
+        // The file ends inside the values: those read before the end go over
+        // the front of what the member held (a short stored list keeps its
+        // stored length), and the read fails there. Only a load that keeps
+        // what it read as far as it went (LoadFileAsFarAsItGoes) sees this.
+        m_r.Read(n, name);
+        const size_t keep = std::max(whole, std::min(static_cast<size_t>(n), v.size()));
+        v.resize(keep);
+        if (whole > 0) m_r.ReadBytes(v.data(), sizeof(T) * whole, name);
+        m_r.Skip(sizeof(T) * (static_cast<size_t>(n) - whole), name);
     }
 }
 

@@ -301,10 +301,11 @@ void cSystemData::ClearFieldBlock() {
 
 namespace {
 
-// Appends the entries of the default list past the end of the list.
+// Fills a list up to the length of the default list with one entry, kept
+// when the list is longer.
 template <class T>
-void PadTo(cCheckedVector<T>& vec, const cCheckedVector<T>& defaults) {
-    for (size_t i = vec.size(); i < defaults.size(); ++i) vec.push_back(defaults[i]);
+void PadTo(cCheckedVector<T>& vec, size_t n, const T& fill) {
+    if (vec.size() < n) vec.resize(n, fill);
 }
 
 // Characters of a CP932 text; a two-byte character counts one.
@@ -319,32 +320,41 @@ int CharCount(const std::string& s) {
 }  // namespace
 
 void cSystemData::PadLists() {
+    // The padding turns nothing on: no carried value, no ranking kind, no
+    // unlimited lives, hidden display items and menu entries, empty texts,
+    // no music. Start lives are counts, not switches: they take the
+    // defaults. The start-up settings keep their keys, which "System.ini" is
+    // read against, with the value 0 (an empty text for the stage setting).
     const cSystemData& def = SystemDataDefaults();
-    PadTo(m_vecCarryOver, def.m_vecCarryOver);
-    PadTo(m_vecProgressClear, def.m_vecProgressClear);
-    PadTo(m_vecStatusItems, def.m_vecStatusItems);
-    PadTo(m_vecStartLives, def.m_vecStartLives);
-    PadTo(m_vecInfiniteLives, def.m_vecInfiniteLives);
-    PadTo(m_vecRankingSets, def.m_vecRankingSets);
-    for (size_t i = 0; i < m_vecRankingSets.size(); ++i) {
-        cCheckedVector<uint8_t>& kinds = m_vecRankingSets[i].m_vecKinds;
-        if (i < def.m_vecRankingSets.size()) {
-            PadTo(kinds, def.m_vecRankingSets[i].m_vecKinds);
-        } else if (kinds.size() < static_cast<size_t>(kSysRankingKindCount)) {
-            kinds.resize(kSysRankingKindCount, 0);
-        }
+    PadTo(m_vecCarryOver, def.m_vecCarryOver.size(), uint8_t{0});
+    PadTo(m_vecProgressClear, def.m_vecProgressClear.size(), uint8_t{0});
+    PadTo(m_vecStatusItems, def.m_vecStatusItems.size(), cSysStatusItem());
+    for (size_t i = m_vecStartLives.size(); i < def.m_vecStartLives.size(); ++i)
+        m_vecStartLives.push_back(def.m_vecStartLives[i]);
+    PadTo(m_vecInfiniteLives, def.m_vecInfiniteLives.size(), int32_t{0});
+    PadTo(m_vecRankingSets, def.m_vecRankingSets.size(), cSysMenuFlags());
+    for (cSysMenuFlags& set : m_vecRankingSets)
+        PadTo(set.m_vecKinds, static_cast<size_t>(kSysRankingKindCount), uint8_t{0});
+    PadTo(m_vecTexts, def.m_vecTexts.size(), std::string());
+    PadTo(m_vecSeFiles, def.m_vecSeFiles.size(), std::string());
+    PadTo(m_vecSceneBgm, def.m_vecSceneBgm.size(), int32_t{0});
+    PadTo(m_vecSceneBgmRepeat, def.m_vecSceneBgmRepeat.size(), uint8_t{0});
+    const cCmd hidden(0, "");
+    PadTo(m_vecTitleMenu, def.m_vecTitleMenu.size(), hidden);
+    PadTo(m_vecMapMenu, def.m_vecMapMenu.size(), hidden);
+    PadTo(m_vecOptionMenu, def.m_vecOptionMenu.size(), hidden);
+    PadTo(m_vecRankingModeLabels, def.m_vecRankingModeLabels.size(), std::string());
+    PadTo(m_vecReplaySaveLabels, def.m_vecReplaySaveLabels.size(), std::string());
+    PadTo(m_vecReplayOrderLabels, def.m_vecReplayOrderLabels.size(), std::string());
+    for (size_t i = m_vecSettings.size(); i < def.m_vecSettings.size(); ++i) {
+        const cSysSetting& d = def.m_vecSettings[i];
+        cSysSetting off;
+        if (d.m_bIsString)
+            off.SetString(d.m_strKey, "");
+        else
+            off.SetInt(d.m_strKey, 0);
+        m_vecSettings.push_back(off);
     }
-    PadTo(m_vecTexts, def.m_vecTexts);
-    PadTo(m_vecSeFiles, def.m_vecSeFiles);
-    PadTo(m_vecSceneBgm, def.m_vecSceneBgm);
-    PadTo(m_vecSceneBgmRepeat, def.m_vecSceneBgmRepeat);
-    PadTo(m_vecTitleMenu, def.m_vecTitleMenu);
-    PadTo(m_vecMapMenu, def.m_vecMapMenu);
-    PadTo(m_vecOptionMenu, def.m_vecOptionMenu);
-    PadTo(m_vecRankingModeLabels, def.m_vecRankingModeLabels);
-    PadTo(m_vecReplaySaveLabels, def.m_vecReplaySaveLabels);
-    PadTo(m_vecReplayOrderLabels, def.m_vecReplayOrderLabels);
-    PadTo(m_vecSettings, def.m_vecSettings);
 }
 
 void cSystemData::ClampSceneBgm() {

@@ -193,7 +193,7 @@ public:
     void Upgrade(uint32_t fileVersion);
 
     // Pads every list that the program indexes at fixed positions to its
-    // length with the entries of a new game; longer lists are kept.
+    // length with entries that turn nothing on; longer lists are kept.
     void PadLists();
 
     // Every m_vecSceneBgm entry that is negative or not below the number of

@@ -130,6 +130,10 @@ public:
     int32_t m_bNumbered = 0;
     int32_t m_nNextStage = 0;
     std::string m_strNextFile;
+    // The stage music asked for last is on: written when the main window
+    // serves the play scene's music request (its flag), cleared when the play
+    // scene is created. A stage clear carries it (item 24) into the next
+    // stage's keep-the-music setting.
     int32_t m_bBgmOn = 0;
     int32_t m_nBgm = 0;
     int32_t m_nMapFacing = 0;

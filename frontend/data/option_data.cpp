@@ -68,6 +68,9 @@ std::vector<int> ApplyReplayIniKeys(cOptionData& opt, const cIniReplayKey& autoS
 bool SaveOptionFile() { return g_OptionData.SaveFile(g_PathTable.at(PATH_OPTION_FILE)); }
 
 void SaveUserFilesAtExit() {
-    g_ReplayData.SaveFile(g_PathTable.at(PATH_REPLAY_FILE));
     g_FreeData.SaveFile(g_PathTable.at(PATH_FREE_FILE));
+    g_ReplayData.SaveFile(g_PathTable.at(PATH_REPLAY_FILE));
+    // The options too: a program closed on the options screen keeps what
+    // was set there only through this save.
+    SaveOptionFile();
 }

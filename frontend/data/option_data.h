@@ -97,6 +97,6 @@ std::vector<int> ApplyReplayIniKeys(cOptionData& opt, const cIniReplayKey& autoS
                                     const cIniReplayKey& messageAuto);
 // Leaving the options scene.
 bool SaveOptionFile();
-// Program end: Replay.dat and Free.dat (refused while the program is
-// ending on an error).
+// Program end: Free.dat, Replay.dat and Option.dat (refused while the
+// program is ending on an error).
 void SaveUserFilesAtExit();

@@ -18,6 +18,32 @@ void cRankingTable::Reset() {
     m_vecEntry.assign(kRankingEntries, cRankingEntry());
 }
 
+bool cRankingTable::Load(cByteReader& r, const cLoadContext& ctx) {
+    if (!LoadBase(r, ctx)) return false;
+    // The entries (each at least its two counts). A count of more entries
+    // than the bytes left can hold is a file that ends inside them: the
+    // entries there are read.
+    cByteReader probe = r;
+    int32_t n = probe.ReadInt32("m_vecEntry");
+    if (probe.ok() && n >= 0 && static_cast<int64_t>(n) * 8 > static_cast<int64_t>(probe.Left()))
+        r = probe;
+    else
+        n = r.ReadCount(8, "m_vecEntry");
+    if (!r.ok()) return false;
+    m_vecEntry.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        m_vecEntry.emplace_back();
+        if (!m_vecEntry.back().Load(r, ctx)) {
+            // The entry the file ends in holds only part of what it stored:
+            // it is left empty, as are the places after it up to twenty.
+            m_vecEntry.back() = cRankingEntry();
+            if (m_vecEntry.size() < static_cast<size_t>(kRankingEntries)) m_vecEntry.resize(kRankingEntries);
+            return false;
+        }
+    }
+    return true;
+}
+
 int cRankingTable::FindInsertPos(int32_t v) const {
     for (size_t i = 0; i < m_vecEntry.size(); ++i) {
         const cRankingEntry& e = m_vecEntry[i];

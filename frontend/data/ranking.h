@@ -52,6 +52,9 @@ public:
         f.Field("m_nSortFlag", m_nSortFlag);
         f.Vector("m_vecEntry", m_vecEntry);
     }
+    // A table whose file ends inside its entries keeps its twenty places:
+    // the entries read whole, then empty ones.
+    bool Load(cByteReader& r, const cLoadContext& ctx) override;
 };
 extern template class cRecord<cRankingTable>;
 

@@ -5,6 +5,7 @@
 #include "frontend/data/player_settings.h"
 #include "frontend/data/world_map.h"
 #include "platform/fs.h"
+#include "records/damaged_files.h"
 
 // The record passes, compiled once here (see records/data_record.h).
 template class cRecord<cSaveSlotInfo>;
@@ -24,6 +25,19 @@ cCheckedVector<cSaveSlotInfo> MakeSlotInfoList(int n) {
     return cCheckedVector<cSaveSlotInfo>(static_cast<size_t>(n > 0 ? n : 0));
 }
 
+namespace {
+
+// A slot file that is there but cannot be read whole (written by a newer
+// version, or damaged) is kept aside before the first save over it; the
+// report says so once.
+void NoteUnreadableSlot(const std::string& name) {
+    if (!platform::PathExists(name) || IsNotedDamaged(name)) return;
+    NoteDamagedFile(name);
+    ReportLogf("%s", LastDataFileError().c_str());
+}
+
+}  // namespace
+
 void ScanStorySlots(cCheckedVector<cSaveSlotInfo>& list) {
     for (long long i = 0; i < static_cast<long long>(list.size()); ++i) {
         std::string name;
@@ -31,12 +45,14 @@ void ScanStorySlots(cCheckedVector<cSaveSlotInfo>& list) {
         cDataFileIn in;
         if (!in.Open(name)) {
             list.at(i).m_bUsed = 0;
+            NoteUnreadableSlot(name);
             continue;
         }
         // A damaged body still marks the slot as used; what was read of the
         // save time is shown.
         cGameProgress temp;
-        temp.Load(in.Reader(), in.Context());
+        const bool read = temp.Load(in.Reader(), in.Context());
+        if (!in.Check() || !read) NoteUnreadableSlot(name);
         SetSlotInfo(list.at(i), temp);
     }
 }
@@ -68,6 +84,7 @@ int cGameProgress::LoadStorySlot(int n) {
     std::string name;
     StorySlotFileName(name, n);
     if (!LoadFile(name)) {
+        if (platform::PathExists(name)) NoteDamagedFile(name);
         ReportLogf("%s", LastDataFileError().c_str());
         return 0;
     }

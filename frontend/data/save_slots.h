@@ -32,5 +32,7 @@ void SetSlotInfo(cSaveSlotInfo& info, const cGameProgress& progress);
 cCheckedVector<cSaveSlotInfo> MakeSlotInfoList(int n);
 // Refreshes every entry from the slot files: a file that cannot be opened
 // (missing or newer than this program) is not used; one that opens counts
-// as used with whatever save time could be read.
+// as used with whatever save time could be read. A file that is there but
+// was not read whole is kept aside before the first save over it
+// (records/damaged_files.h).
 void ScanStorySlots(cCheckedVector<cSaveSlotInfo>& list);

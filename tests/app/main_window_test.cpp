@@ -8,7 +8,10 @@
 #include "app/scene_manager.h"
 #include "base/thread.h"
 #include "frontend/frontend_services.h"
+#include "frontend/data/game_progress.h"
 #include "frontend/data/option_data.h"
+#include "play/scene_play.h"
+#include "play/sound_requests.h"
 #include "media/scene.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_frame.h"
@@ -331,6 +334,26 @@ TEST_F(MainWindowTest, PlayBgmOfAHugeTableVolume) {
     const std::string want = " " + std::to_string(20LL * INT32_MAX / 100);
     EXPECT_EQ(log[0].substr(log[0].size() - want.size()), want) << log[0];
     g_OptionData.m_nBgmVolume = saved;
+}
+
+// The play scene's music request, once served, is what a stage clear
+// carries on as "music on"; a new play scene starts with it off.
+TEST_F(MainWindowTest, ServedPlayMusicRequestWritesTheMusicOnFlag) {
+    g_Database.m_vecBgm.resize(5);
+    g_Progress.m_bBgmOn = 0;
+    RequestBgm(4, 1);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    EXPECT_EQ(g_Progress.m_nBgm, 4);
+    RequestBgm(3, 0);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    EXPECT_EQ(g_Progress.m_nBgm, 3);
+    RequestBgm(2, 7);
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);  // a menu scene's music: not the stage's
+    EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    { cScenePlay play; }
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    g_Progress.Reset(0);
 }
 
 namespace {

@@ -80,7 +80,10 @@ TEST(WindowPlacement, StartUpPlan) {
         {"0 x 0 in zoom steps", 1, true, 0, 0, 0, true, false, true, false},
         {"negative size", 1, true, -640, -480, 0, true, false, true, false},
         {"free size", 2, true, 800, 600, 0, true, true, false, false},
-        {"free size too small", 2, true, 300, 600, 0, true, false, true, false},
+        {"free size below the screen", 2, true, 300, 200, 0, true, true, false, false},
+        {"free size one pixel", 2, true, 1, 1, 0, true, true, false, false},
+        {"free size empty", 2, true, 0, 480, 0, true, false, true, false},
+        {"free size negative", 2, true, 640, -1, 0, true, false, true, false},
         {"maximised", 1, true, 640, 480, 1, true, true, false, true},
         {"unknown mode", 3, true, 640, 480, 0, true, false, false, false},
     };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/quit.h"
@@ -370,38 +371,97 @@ TEST_F(SystemDataFile, ListCountsOfZeroOrLess) {
         EXPECT_EQ(sd.m_vecSceneBgm, custom.m_vecSceneBgm);
         EXPECT_EQ(sd.m_vecStartLives, custom.m_vecStartLives);
         // String and record lists were emptied; the padding gives the fixed
-        // lists the entries of a new game.
-        const cSystemData& def = SystemDataDefaults();
-        EXPECT_EQ(sd.m_vecTexts, def.m_vecTexts);
-        EXPECT_EQ(Labels(sd.m_vecTitleMenu), Labels(def.m_vecTitleMenu));
-        EXPECT_EQ(Enabled(sd.m_vecTitleMenu), std::vector<int>(7, 1));
-        EXPECT_EQ(sd.m_vecRankingSets[0].m_vecKinds, def.m_vecRankingSets[0].m_vecKinds);
+        // lists entries that turn nothing on.
+        EXPECT_EQ(sd.m_vecTexts, cCheckedVector<std::string>(39));
+        EXPECT_EQ(Labels(sd.m_vecTitleMenu), std::vector<std::string>(7));
+        EXPECT_EQ(Enabled(sd.m_vecTitleMenu), std::vector<int>(7, 0));
+        EXPECT_EQ(sd.m_vecRankingSets.size(), 4u);
+        EXPECT_EQ(sd.m_vecRankingSets[0].m_bEnabled, 0);
+        EXPECT_EQ(sd.m_vecRankingSets[0].m_vecKinds, cCheckedVector<uint8_t>(5, 0));
     }
 }
 
-TEST_F(SystemDataFile, ShortListsArePaddedAndLongOnesKept) {
+// A list stored shorter than the program indexes is filled up with entries
+// that turn nothing on; a longer one is kept.
+TEST_F(SystemDataFile, ShortListsArePaddedWithEntriesThatTurnNothingOn) {
     cSystemData src;
+    src.m_vecCarryOver.resize(3);
+    src.m_vecProgressClear.resize(3);
+    src.m_vecStatusItems.resize(2);
+    src.m_vecStartLives.resize(1);
+    src.m_vecInfiniteLives.resize(1);
+    src.m_vecRankingSets.resize(2);
+    src.m_vecRankingSets[1].m_vecKinds = {1};
     src.m_vecTexts.resize(3);
     src.m_vecTexts[0] = "first";
-    src.m_vecSettings.resize(9);
+    src.m_vecSceneBgm.resize(2);
+    src.m_vecSceneBgmRepeat.resize(2);
+    src.m_vecTitleMenu.resize(2);
     src.m_vecMapMenu.resize(1);
-    src.m_vecStatusItems.resize(2);
+    src.m_vecOptionMenu.resize(3);
+    src.m_vecRankingModeLabels.resize(1);
+    src.m_vecReplaySaveLabels.resize(1);
+    src.m_vecReplayOrderLabels.resize(1);
+    src.m_vecSettings.resize(7);
     src.m_vecSeFiles.assign(20, "s");
-    src.m_vecRankingSets[1].m_vecKinds = {1, 0};
     cSystemData sd;
     ASSERT_TRUE(sd.LoadBytes(src.SaveBytes(), "System.dat")) << LastDataFileError();
     const cSystemData& def = SystemDataDefaults();
-    ASSERT_EQ(sd.m_vecTexts.size(), 39u);
+
+    // Each list: its length, the entries kept from the file, and whether
+    // every padded entry is one that turns nothing on.
+    struct Case {
+        const char* name;
+        size_t size, wantSize, kept;
+        std::function<bool(size_t)> off;
+    };
+    const Case cases[] = {
+        {"carry-over", sd.m_vecCarryOver.size(), 25, 3, [&](size_t i) { return sd.m_vecCarryOver[i] == 0; }},
+        {"clear on miss", sd.m_vecProgressClear.size(), 25, 3, [&](size_t i) { return sd.m_vecProgressClear[i] == 0; }},
+        {"status items", sd.m_vecStatusItems.size(), 5, 2,
+         [&](size_t i) { return sd.m_vecStatusItems[i].m_bShow == 0 && sd.m_vecStatusItems[i].m_strLabel.empty(); }},
+        {"unlimited lives", sd.m_vecInfiniteLives.size(), 4, 1, [&](size_t i) { return sd.m_vecInfiniteLives[i] == 0; }},
+        {"ranking sets", sd.m_vecRankingSets.size(), 4, 2,
+         [&](size_t i) {
+             return sd.m_vecRankingSets[i].m_bEnabled == 0 &&
+                    sd.m_vecRankingSets[i].m_vecKinds == cCheckedVector<uint8_t>(5, 0);
+         }},
+        {"texts", sd.m_vecTexts.size(), 39, 3, [&](size_t i) { return sd.m_vecTexts[i].empty(); }},
+        {"scene music", sd.m_vecSceneBgm.size(), 6, 2, [&](size_t i) { return sd.m_vecSceneBgm[i] == 0; }},
+        {"scene music repeat", sd.m_vecSceneBgmRepeat.size(), 6, 2,
+         [&](size_t i) { return sd.m_vecSceneBgmRepeat[i] == 0; }},
+        {"title menu", sd.m_vecTitleMenu.size(), 7, 2,
+         [&](size_t i) { return sd.m_vecTitleMenu[i].m_nEnabled == 0 && sd.m_vecTitleMenu[i].m_strLabel.empty(); }},
+        {"map menu", sd.m_vecMapMenu.size(), 4, 1,
+         [&](size_t i) { return sd.m_vecMapMenu[i].m_nEnabled == 0 && sd.m_vecMapMenu[i].m_strLabel.empty(); }},
+        {"options menu", sd.m_vecOptionMenu.size(), 10, 3,
+         [&](size_t i) { return sd.m_vecOptionMenu[i].m_nEnabled == 0 && sd.m_vecOptionMenu[i].m_strLabel.empty(); }},
+        {"ranking mode labels", sd.m_vecRankingModeLabels.size(), 4, 1,
+         [&](size_t i) { return sd.m_vecRankingModeLabels[i].empty(); }},
+        {"replay save labels", sd.m_vecReplaySaveLabels.size(), 3, 1,
+         [&](size_t i) { return sd.m_vecReplaySaveLabels[i].empty(); }},
+        {"replay order labels", sd.m_vecReplayOrderLabels.size(), 3, 1,
+         [&](size_t i) { return sd.m_vecReplayOrderLabels[i].empty(); }},
+        // The settings keep their keys, which System.ini is read against.
+        {"settings", sd.m_vecSettings.size(), 11, 7,
+         [&](size_t i) {
+             const cSysSetting& e = sd.m_vecSettings[i];
+             return e.m_strKey == def.m_vecSettings[i].m_strKey && e.m_bIsString == def.m_vecSettings[i].m_bIsString &&
+                    e.m_nValue == 0 && e.m_strValue.empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.size, c.wantSize);
+        for (size_t i = c.kept; i < c.size; ++i) EXPECT_TRUE(c.off(i)) << i;
+    }
+    // Kept from the file.
     EXPECT_EQ(sd.m_vecTexts[0], "first");
-    EXPECT_EQ(sd.m_vecTexts[38], def.m_vecTexts[38]);
-    ASSERT_EQ(sd.m_vecSettings.size(), 11u);
-    EXPECT_EQ(sd.m_vecSettings[10].m_strKey, "Midi_DirectMusic");
-    EXPECT_EQ(sd.m_vecSettings[10].m_nValue, 1);
-    EXPECT_EQ(Labels(sd.m_vecMapMenu), Labels(def.m_vecMapMenu));
-    EXPECT_EQ(sd.m_vecStatusItems.size(), 5u);
-    EXPECT_EQ(sd.m_vecStatusItems[4].m_strLabel, def.m_vecStatusItems[4].m_strLabel);
+    EXPECT_EQ(sd.m_vecRankingSets[1].m_vecKinds, (cCheckedVector<uint8_t>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(sd.m_vecSettings[6].m_strKey, "DD_VideoStretch");
+    // Start lives are counts, not switches: a new game's.
+    EXPECT_EQ(sd.m_vecStartLives, def.m_vecStartLives);
     EXPECT_EQ(sd.m_vecSeFiles.size(), 20u);
-    EXPECT_EQ(sd.m_vecRankingSets[1].m_vecKinds, (cCheckedVector<uint8_t>{1, 0, 1, 1, 1}));
 }
 
 TEST_F(SystemDataFile, BadFilesAreRefusedAndChangeNothing) {

@@ -3,6 +3,7 @@
 // program end touch.
 #include <gtest/gtest.h>
 
+#include "base/quit.h"
 #include "frontend/data/option_data.h"
 #include "tests/frontend/data/file_builder.h"
 #include "tests/records/test_util.h"
@@ -136,15 +137,29 @@ TEST_F(OptionDataTest, StartUpAndProgramEndFiles) {
     EXPECT_EQ(g_OptionData.m_nBgmVolume, 7);
     EXPECT_EQ(g_OptionData.m_strName, "aaa");
 
+    // Options changed and the program closed without leaving the options
+    // screen: the end saves all three files.
     g_OptionData.m_nSeVolume = 2;
     g_FreeData.m_nListPos = 4;
     g_ReplayData.m_nSortOrder = 3;
     SaveUserFilesAtExit();
     EXPECT_TRUE(dir.Exists("user_data/Free.dat"));
     EXPECT_TRUE(dir.Exists("user_data/Replay.dat"));
-    EXPECT_FALSE(dir.Exists("user_data/Option.dat"));  // saved by the options scene
-    ASSERT_TRUE(SaveOptionFile());
+    EXPECT_TRUE(dir.Exists("user_data/Option.dat"));
 
+    ResetFiles();
+    LoadUserOptionFiles();
+    EXPECT_EQ(g_OptionData.m_nSeVolume, 2);
+    EXPECT_EQ(g_FreeData.m_nListPos, 4);
+    EXPECT_EQ(g_ReplayData.m_nSortOrder, 3);
+
+    // An end on an error saves none of them.
+    g_OptionData.m_nSeVolume = 9;
+    g_FreeData.m_nListPos = 8;
+    g_ReplayData.m_nSortOrder = 1;
+    g_bQuit = 1;
+    SaveUserFilesAtExit();
+    g_bQuit = 0;
     ResetFiles();
     LoadUserOptionFiles();
     EXPECT_EQ(g_OptionData.m_nSeVolume, 2);

@@ -238,4 +238,59 @@ TEST_F(RankingTest, DamagedFilesAreReadAsFarAsTheyGoAndKept) {
     ForgetDamagedFiles();
 }
 
+// A file that ends inside a table's entries still gives that table its
+// twenty places: the entries read whole, then empty ones; a save writes
+// them all.
+TEST_F(RankingTest, TableCutInsideItsEntriesKeepsTwentyPlaces) {
+    cRanking full;
+    for (int t = 0; t < kRankingTables; ++t)
+        full.m_vecTable.at(t) = TableOf(kRankingSortFlags[t], {90, 80, 70, 60, 50});
+    const std::vector<uint8_t> whole = full.SaveBytes();
+    // Version, ranking body and table count; a table's head and entry count;
+    // a used entry ("eN": 23 bytes) and an empty one (20 bytes).
+    const size_t table0 = 4 + 8 + 4, head = 16, used = 23, empty = 20;
+    const size_t tableBytes = head + 5 * used + 15 * empty;
+    struct Case {
+        const char* name;
+        size_t cut;
+        int table;  // the table the file ends in
+        size_t kept;  // its entries read whole
+    };
+    const Case cases[] = {
+        {"after the entry count", table0 + head, 0, 0},
+        {"inside the third entry", table0 + head + 2 * used + 9, 0, 2},
+        {"between entries", table0 + head + 4 * used, 0, 4},
+        {"inside an empty entry", table0 + head + 5 * used + 3 * empty + 7, 0, 5},
+        {"inside table 3", table0 + 3 * tableBytes + head + used + 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempWorkDir dir;
+        dir.MakeDirs("user_data/free");
+        ForgetDamagedFiles();
+        ASSERT_LT(c.cut, whole.size());
+        dir.WriteFile("user_data/free/s01.rkg", std::string(whole.begin(), whole.begin() + c.cut));
+        cRanking r;
+        ASSERT_TRUE(LoadRanking(r, 2, "s01.", 0, 0, 0));
+        ASSERT_EQ(r.m_vecTable.size(), 5u);
+        for (int t = 0; t < kRankingTables; ++t) {
+            const cRankingTable& table = r.m_vecTable.at(t);
+            ASSERT_EQ(table.m_vecEntry.size(), static_cast<size_t>(kRankingEntries)) << t;
+            const std::vector<int32_t> all = {90, 80, 70, 60, 50};
+            const size_t n = t < c.table ? 5 : t == c.table ? std::min<size_t>(c.kept, 5) : 0;
+            EXPECT_EQ(Scores(table), std::vector<int32_t>(all.begin(), all.begin() + n)) << t;
+            for (size_t i = 0; i < n; ++i) EXPECT_EQ(table.m_vecEntry[i].m_strName, "e" + std::to_string(i)) << t;
+        }
+        r.m_vecTable.at(c.table).Insert("new", 100);
+        EXPECT_EQ(r.m_vecTable.at(c.table).m_vecEntry.size(), static_cast<size_t>(kRankingEntries));
+        ASSERT_TRUE(SaveRanking(r, 2, "s01.", 0, 0, 0));
+        cRanking q;
+        ASSERT_TRUE(LoadRanking(q, 2, "s01.", 0, 0, 0));
+        for (int t = 0; t < kRankingTables; ++t)
+            EXPECT_EQ(q.m_vecTable.at(t).m_vecEntry.size(), static_cast<size_t>(kRankingEntries)) << t;
+        EXPECT_EQ(q.m_vecTable.at(c.table).m_vecEntry.at(0).m_strName, "new");
+    }
+    ForgetDamagedFiles();
+}
+
 }  // namespace

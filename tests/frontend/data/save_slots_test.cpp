@@ -135,6 +135,49 @@ TEST_F(SaveSlotsTest, ScanMarksReadableSlots) {
     EXPECT_EQ(q.LoadStorySlot(3), 0);  // used, but refused when loaded
 }
 
+// A slot written by a newer version shows as unused, and one whose body
+// breaks off as used; neither is lost to the next save into that slot.
+TEST_F(SaveSlotsTest, UnreadableSlotIsKeptBeforeTheFirstSaveOverIt) {
+    ASSERT_TRUE(CreateReport((m_dir.Path() / "Report_Game.txt").string()));
+    ForgetDamagedFiles();
+    cGameProgress p;
+    p.m_vecSavedChara.clear();
+    const auto good = p.SaveBytes();
+    auto newer = good;
+    player_test::Set32(newer, 0, 1001);
+    struct Case {
+        const char* name;
+        int slot;
+        std::string bytes;
+        int used;
+    };
+    const Case cases[] = {
+        {"newer version", 2, std::string(newer.begin(), newer.end()), 0},
+        {"body breaks off", 3, std::string(good.begin(), good.end() - 30), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        StorySlotFileName(file, c.slot);
+        const std::string rel = "user_data/story/Story0" + std::to_string(c.slot + 1) + ".dat";
+        m_dir.WriteFile(rel, c.bytes);
+        ScanStorySlots(g_SaveSlots);
+        ScanStorySlots(g_SaveSlots);  // scanned again before every slot list
+        EXPECT_EQ(g_SaveSlots.at(c.slot).m_bUsed, c.used);
+        cGameProgress q;
+        EXPECT_EQ(q.LoadStorySlot(c.slot), 0);
+        EXPECT_FALSE(m_dir.Exists(rel + ".damaged"));
+        ASSERT_TRUE(p.SaveStorySlot(c.slot));  // "new game" or "save" into it
+        EXPECT_EQ(m_dir.ReadFile(rel + ".damaged"), c.bytes);
+        const std::string report = m_dir.ReadFile("Report_Game.txt");
+        EXPECT_NE(report.find(file + ".damaged"), std::string::npos);
+        EXPECT_EQ(q.LoadStorySlot(c.slot), 1);
+        ASSERT_TRUE(p.SaveStorySlot(c.slot));  // kept once only
+        EXPECT_FALSE(m_dir.Exists(rel + ".damaged2"));
+    }
+    ForgetDamagedFiles();
+}
+
 TEST_F(SaveSlotsTest, ChallengeFile) {
     g_PlayerDataSettings.abInfiniteLives = {0, 1, 0, 0};
     cGameProgress p;
@@ -177,6 +220,53 @@ TEST_F(SaveSlotsTest, DamagedChallengeFileIsReadAsFarAsItGoesAndKept) {
     cGameProgress r;
     ASSERT_EQ(r.LoadChallenge(), 1);
     EXPECT_EQ(r.m_nScore, 2000);
+    ForgetDamagedFiles();
+}
+
+// A challenge file that ends inside one of its int lists keeps the values
+// read before the end; the rest of that list is as a new game has it.
+TEST_F(SaveSlotsTest, ChallengeCutInsideAnIntListKeepsWhatWasRead) {
+    ForgetDamagedFiles();
+    cGameProgress p;
+    p.m_vecSavedChara.clear();
+    for (size_t i = 0; i < p.m_vecOpened.size(); ++i) p.m_vecOpened[i] = static_cast<int32_t>(i % 2);
+    for (size_t i = 0; i < p.m_vecCommonVar.size(); ++i) p.m_vecCommonVar[i] = static_cast<int32_t>(i + 100);
+    p.m_vecStartVar.assign(1001, 0);
+    for (size_t i = 0; i < p.m_vecStartVar.size(); ++i) p.m_vecStartVar[i] = static_cast<int32_t>(i + 5000);
+    const std::vector<uint8_t> whole = p.SaveBytes();
+    // The three lists close the file: count and values each.
+    const size_t startVar = whole.size() - 4 * (1 + p.m_vecStartVar.size());
+    const size_t commonVar = startVar - 4 * (1 + p.m_vecCommonVar.size());
+    const size_t opened = commonVar - 4 * (1 + p.m_vecOpened.size());
+    const cGameProgress fresh;
+    struct Case {
+        const char* name;
+        size_t listAt;
+        cCheckedVector<int32_t> cGameProgress::*list;
+    };
+    const Case cases[] = {
+        {"m_vecOpened", opened, &cGameProgress::m_vecOpened},
+        {"m_vecCommonVar", commonVar, &cGameProgress::m_vecCommonVar},
+        {"m_vecStartVar", startVar, &cGameProgress::m_vecStartVar},
+    };
+    for (const Case& c : cases) {
+        for (size_t read : {size_t{0}, size_t{1}, size_t{37}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(read));
+            const size_t cut = c.listAt + 4 + 4 * read + 2;  // inside the next value
+            m_dir.WriteFile("user_data/challenge/Challenge.dat", std::string(whole.begin(), whole.begin() + cut));
+            cGameProgress q;
+            ASSERT_EQ(q.LoadChallenge(), 1);
+            const auto& got = q.*c.list;
+            const auto& stored = p.*c.list;
+            const auto& reset = fresh.*c.list;
+            ASSERT_EQ(got.size(), std::max(read, reset.size()));
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], i < read ? stored[i] : reset[i]) << i;
+            // The lists before it were read whole.
+            if (c.listAt > opened) EXPECT_EQ(q.m_vecOpened, p.m_vecOpened);
+            if (c.listAt > commonVar) EXPECT_EQ(q.m_vecCommonVar, p.m_vecCommonVar);
+        }
+    }
     ForgetDamagedFiles();
 }
 
