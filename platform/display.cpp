@@ -1,5 +1,9 @@
 #include "platform/display.h"
 
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
@@ -19,11 +23,37 @@ bool WithVideo(F fn) {
     return true;
 }
 
+// The X server went away (killed, or the connection broke). The X library
+// would call exit() from the thread that noticed, while the game thread
+// still runs a frame: the global objects would be torn down under it, and
+// its own way out would run the same exit handlers a second time. Nothing
+// can be shown any more, so the program ends at once with the status the X
+// library gives such an end.
+int EndOnLostDisplay(void*) {
+    std::fputs("The connection to the X server is lost: the program ends.\n", stderr);
+    std::_Exit(1);
+}
+
+// Installs EndOnLostDisplay as the X library's handler of a lost connection
+// (the X library is the one SDL has loaded; nothing when it is not loaded).
+void HandleLostDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(EndOnLostDisplay);
+    dlclose(x11);
+}
+
 }  // namespace
 
 bool StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    HandleLostDisplay();
+    return true;
 }
 
 void EndVideo() { SDL_Quit(); }

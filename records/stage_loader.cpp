@@ -1,6 +1,8 @@
 #include "records/stage_loader.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include "base/error_box.h"
 #include "base/files.h"
@@ -8,7 +10,6 @@
 #include "base/main_thread.h"
 #include "base/quit.h"
 #include "base/thread.h"
-#include "platform/clock.h"
 #include "platform/cp932.h"
 #include "records/stage.h"
 
@@ -52,7 +53,9 @@ bool WaitForLoader() {
     if (IsMainThread()) {
         while (!finished()) {
             if (!PumpNestedEvents()) return false;
-            platform::SleepMs(1);
+            // Real time, not the game's clock: how long a read takes is no
+            // part of the play (a play's seed is read from that clock).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -486,13 +486,25 @@ TEST_F(DrawStageTest, ScreenColourAlphasPerMode) {
     EXPECT_EQ(idle.bActive, 0);
 }
 
+// DirectDraw has no screen tint: at 16 and 32 bits the screen colour ends at
+// once and leaves the frame as drawn (the Theatre's red shows only on the
+// Direct3D device and at 8 bits, where the palette is blended).
 TEST_F(DrawStageTest, ScreenColourInDirectDrawBlendsThePaletteOnlyAtEightBits) {
-    ASSERT_TRUE(InitAll(0, 16, 1));
-    ScreenColor sc;
-    const int p[8] = {255, 0, 0, 100, 0, 1, 0, 0};
-    SetScreenColor(sc, p);
-    DrawScreenColor(sc, 0);
-    EXPECT_EQ(sc.bActive, 0);
+    for (int bpp : {16, 32}) {
+        SCOPED_TRACE(bpp);
+        ASSERT_TRUE(InitAll(0, bpp, 1));
+        DDFillSurface(&g_BackBuffer, 16);
+        std::vector<uint32_t> before, after;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DDSurfaceToXrgb8888(&g_BackBuffer, before, w, h));
+        ScreenColor sc;
+        const int p[8] = {255, 0, 0, 100, 0, 0, 0, 0};
+        SetScreenColor(sc, p);
+        DrawScreenColor(sc, 0);
+        EXPECT_EQ(sc.bActive, 0);
+        ASSERT_TRUE(DDSurfaceToXrgb8888(&g_BackBuffer, after, w, h));
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(DrawStageTest, LightMaskAndHolePerShape) {

@@ -50,10 +50,13 @@ public:
         }
         return m_pid > 0;
     }
-    ~XvfbServer() {
+    ~XvfbServer() { Stop(); }
+    // The server ends (its clients lose their connection).
+    void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
         }
     }
     const std::string& Display() const { return m_display; }

@@ -35,6 +35,16 @@ public:
         if (m_pid > 0) kill(m_pid, SIGKILL), waitpid(m_pid, nullptr, 0);
     }
 
+    // The player's standard error kept in its folder (Stderr) instead of
+    // shown; set before Start.
+    void KeepStderr() { m_bKeepStderr = true; }
+    std::string Stderr() const {
+        std::ifstream in(m_dir.Path() / "stderr.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The X server ends under the running player (its connection is lost).
+    void StopServer() { m_server.Stop(); }
+
     // Xvfb, the demo and the player started, its window found and focused.
     // False when Xvfb cannot start (the caller skips).
     bool Start() {
@@ -147,6 +157,9 @@ private:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, m_dir.Path().c_str());
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (m_bKeepStderr)
+            posix_spawn_file_actions_addopen(&actions, 2, (m_dir.Path() / "stderr.txt").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
         if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -195,6 +208,7 @@ private:
     std::string m_display;
     std::string m_window;
     pid_t m_pid = -1;
+    bool m_bKeepStderr = false;
 };
 
 }  // namespace testsupport

@@ -3,8 +3,9 @@
 // 16 and 32 bits): the title, both slot lists, the world map with its entry
 // question and ranking panel, the first stage (its start, the in-game menu,
 // the clear with its result box), the map menu and its title question, the
-// stage select with its ranking panel, the stage list, the replay list, the
-// options, and the Theatre played from the stage list (its start, the
+// stage select with its ranking panel, the stage list, the replay list with
+// its first replay played back and its menu, the options, the start of each
+// other stage from the stage list, and the Theatre played from the stage list (its start, the
 // bouquet's choice window, the in-game menu, later in the act). Every
 // screen is compared with its golden picture under golden/walk/ and checked
 // by rule: no colour-key pixel, the transparent colour's palette entry is
@@ -17,8 +18,11 @@
 #include "app/scene_manager.h"
 #include "tests/app/scenes/stage_menu_harness.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "base/app_state.h"
@@ -26,6 +30,7 @@
 #include "frontend/scenes/scene_title.h"
 #include "media/gfx/dd_palette.h"
 #include "media/gfx/dd_state.h"
+#include "platform/clock.h"
 #include "play/message_window.h"
 #include "play/scene_play.h"
 #include "tests/support/demo_keys.h"
@@ -211,7 +216,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
 }
 
 // The stage select with its ranking panel, the stage list, the replay list
-// (with the replay of the clear above) and the options.
+// (with the Meadow's replay) and the replay played back, and the options.
 void WalkMenus(DemoRun& run, Walk& walk) {
     ChooseTitle(run, TITLE_CHALLENGE);
     ASSERT_TRUE(StepUntil(run, SCENE_STAGESELECT, 1));
@@ -229,9 +234,56 @@ void WalkMenus(DemoRun& run, Walk& walk) {
         ASSERT_TRUE(StepUntil(run, kind, 1));
         run.Step(2);
         walk.Look(run, kind == SCENE_STAGELIST ? "stage_list" : kind == SCENE_REPLAYLIST ? "replay_list" : "options");
-        run.Tap(kKeyCancel);
+        if (kind != SCENE_REPLAYLIST) {
+            run.Tap(kKeyCancel);
+            continue;
+        }
+        // The replay of the list played back a second, its menu, and out
+        // of it to the title.
+        run.Tap(kKeyDecide);
+        ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+        run.Step(60);
+        walk.Look(run, "replay_playback", kPlay);
+        run.Tap(platform::VK_SPACE);
+        ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
+        walk.Look(run, "replay_menu");
+        run.Tap(platform::VK_UP);
+        run.Tap(kKeyDecide);
     }
     ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+}
+
+// Starts the stage whose file name begins with `stem` from the stage list.
+void StartFromStageList(DemoRun& run, const std::string& stem) {
+    ChooseTitle(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    int row = -1;
+    for (size_t i = 0; i < g_StageFiles.size(); ++i)
+        if (g_StageFiles.at(static_cast<long long>(i)).m_strFileName.rfind(stem + ".", 0) == 0) row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << stem;
+    for (int i = 0; i < 100 && g_MenuCursor.Cur().m_nY != row; ++i) run.Tap(platform::VK_DOWN);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, row);
+    run.Tap(kKeyDecide);
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+}
+
+// The start of each stage not walked through otherwise, each left by the
+// in-game menu's first entry (to the title).
+void WalkStageStarts(DemoRun& run, Walk& walk) {
+    for (const char* stem : {"Caves", "Harbour", "Fortress", "Castle"}) {
+        StartFromStageList(run, stem);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        run.Step(30);
+        std::string name = stem;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        walk.Look(run, name + "_start", kPlay);
+        walk.WindowsInside(name + "_start");
+        run.Tap(platform::VK_SPACE);
+        ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stem;
+        run.Tap(platform::VK_UP);
+        run.Tap(kKeyDecide);
+        ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1)) << stem;
+    }
 }
 
 // The keys of the Theatre's play: the walk's keys, except inside the
@@ -271,16 +323,8 @@ private:
 // The Theatre from the stage list: its start, the bouquet's question, the
 // in-game menu and the act a while later.
 void WalkTheatre(DemoRun& run, Walk& walk) {
-    ChooseTitle(run, TITLE_FREE);
-    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
-    int row = -1;
-    for (size_t i = 0; i < g_StageFiles.size(); ++i)
-        if (g_StageFiles.at(static_cast<long long>(i)).m_strFileName.rfind("Theatre.", 0) == 0) row = static_cast<int>(i);
-    ASSERT_GE(row, 0);
-    for (int i = 0; i < 100 && g_MenuCursor.Cur().m_nY != row; ++i) run.Tap(platform::VK_DOWN);
-    ASSERT_EQ(g_MenuCursor.Cur().m_nY, row);
-    run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    StartFromStageList(run, "Theatre");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ChoosingKeys keys;
     platform::cScopedInputSource source(keys);
     g_bActive = 1;  // the nested loop of a window runs only while the program is active
@@ -320,10 +364,20 @@ class ScreenWalk : public ::testing::TestWithParam<Family> {};
 
 TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     const Family& f = GetParam();
+    // A clock of its own: each stage starts with the same seed on every run
+    // (a play's seed is the clock), and the frame waits pass at once.
+    platform::FakeClock clock(100000);
     StartOptions o;
     o.direct3D = f.direct3D;
     o.bpp = f.bpp;
     o.windowMode = f.windowMode;
+    // The replay list holds the committed replay of the Meadow's clear.
+    o.prepare = [](const testsupport::TempWorkDir& dir) {
+        std::ifstream in(std::string(TOVARO_SOURCE_DIR) + "/tests/play/replays/Meadow.rpl4_1000", std::ios::binary);
+        dir.MakeDirs("user_data/rpl4");
+        dir.WriteFile("user_data/rpl4/Meadow.rpl4_1000",
+                      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    };
     DemoRun run(o);
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(g_DD.nBpp, f.bpp);
@@ -338,10 +392,12 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     ASSERT_FALSE(HasFatalFailure());
     WalkMenus(run, walk);
     ASSERT_FALSE(HasFatalFailure());
+    WalkStageStarts(run, walk);
+    ASSERT_FALSE(HasFatalFailure());
     WalkTheatre(run, walk);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(walk.Faults(), "");
-    EXPECT_EQ(walk.Names().size(), 20u);
+    EXPECT_EQ(walk.Names().size(), 26u);
     EXPECT_EQ(g_bQuit.load(), 0);
 }
 
