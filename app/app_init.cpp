@@ -357,10 +357,11 @@ bool ChooseDrawingDevice(const StartUp& s) {
 }
 
 // An editor test play starts the stage of its command line, or none when
-// the game has no free stages. A bare stage name (no folder) is a stage of
-// the game's stage folder, and a name without an extension one of the stage
-// extension (Castle: data\stg4\Castle.stg4, played in its highest-numbered
-// file). True when the command line names the stage.
+// the game has no free stages. The name is taken relative to the game
+// folder; a bare name (no folder) that is not there is a stage of the
+// game's stage folder. A name without an extension is one of the stage
+// extension (Castle: Castle.stg4, else data\stg4\Castle.stg4, played in
+// its highest-numbered file). True when the command line names the stage.
 bool ApplyEditorStartStage(const std::string& commandLine, int editorTest) {
     if (!editorTest) return false;
     if (!commandLine.empty()) {
@@ -369,9 +370,13 @@ bool ApplyEditorStartStage(const std::string& commandLine, int editorTest) {
         const size_t slash = commandLine.rfind('/');
         const std::string name =
             commandLine.substr(std::max(folder.size(), slash == std::string::npos ? 0 : slash + 1));
-        std::string stage = folder.empty() && slash == std::string::npos ? g_PathTable[PATH_STG4] + commandLine
-                                                                         : commandLine;
+        std::string stage = commandLine;
         if (name.find('.') == std::string::npos) stage += "." + g_ExtTable[EXT_STG4];
+        if (folder.empty() && slash == std::string::npos) {
+            std::string found = stage;
+            FindLatestNumberedFileStr(found, stage, g_ExtTable[EXT_STG4].c_str(), 1000);
+            if (!FileExists(found)) stage = g_PathTable[PATH_STG4] + stage;
+        }
         g_SystemIni.FreeStage = stage;
         return true;
     }

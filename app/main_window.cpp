@@ -294,6 +294,7 @@ intptr_t cMainWindow::OnMessage(int msg, intptr_t wParam, intptr_t lParam) {
             int slot = static_cast<int>(wParam);
             if (slot >= 0 && slot <= 5) {
                 int entry = SceneBgmEntry(slot);
+                SetMusicOnFlag(SceneBgmRepeat(slot));
                 if (entry == 0) {
                     DS_BgmStop();
                 } else {

@@ -42,10 +42,10 @@ const char kUsage[] =
     "      play the game of GAME_DIR (default: the current folder) from its title menu\n"
     "  tovaro --test-play [STAGE] [GAME_DIR]\n"
     "      play one stage at once, as the editor's test play does; STAGE is a stage file\n"
-    "      (a path from the current folder or from the game folder) or the bare name of a\n"
-    "      stage of the game's data/stg4/ folder; a stage plays in the highest-numbered\n"
-    "      file of its name (Castle, Castle.stg4 and Castle.stg4_001 all play the last\n"
-    "      Castle.stg4_NNN)\n"
+    "      (a path from the current folder or from the game folder) or a bare name,\n"
+    "      looked up in the game folder, then in its data/stg4/ folder; a stage plays in\n"
+    "      the highest-numbered file of its name (Castle, Castle.stg4 and Castle.stg4_001\n"
+    "      all play the last Castle.stg4_NNN)\n"
     "  tovaro --verify-replay FILE [GAME_DIR] [--expect HASHES] [--hashes OUT]\n"
     "      play the replay FILE twice without a window and compare the play frame by\n"
     "      frame; --expect compares with a stored hash list, --hashes writes one\n"
@@ -53,7 +53,8 @@ const char kUsage[] =
     "  tovaro --help, -h\n"
     "      this text\n"
     "  tovaro --version\n"
-    "      the program's name and version\n";
+    "      the program's name and version\n"
+    "the game's data files are read, checked and resaved by tovaro-data (tovaro-data --help)\n";
 
 struct Args {
     enum class Form { Play, TestPlay, VerifyReplay, Help, Version, Bad };

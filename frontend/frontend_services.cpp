@@ -69,6 +69,7 @@ int EnglishSetting() { return g_SystemIni.English; }
 
 void SetPlayingBgm(int entry, int on) {
     g_Progress.m_nBgm = entry;
-    g_Progress.m_bBgmOn = on != 0 ? 1 : 0;
+    SetMusicOnFlag(on);
 }
+void SetMusicOnFlag(int on) { g_Progress.m_bBgmOn = on != 0 ? 1 : 0; }
 int PlayBgmRepeat() { return g_Progress.m_bBgmRepeat; }

@@ -67,3 +67,6 @@ int EnglishSetting();               // "English" of System.ini
 // stage clear carries to the next stage), the request's flag.
 void SetPlayingBgm(int entry, int on);
 int PlayBgmRepeat();
+// Every served music request, a menu scene's too, writes the progress's
+// music-on flag with the request's flag.
+void SetMusicOnFlag(int on);

@@ -717,7 +717,15 @@ void PartReadPass::Vector(const char* name, std::vector<T>& v, VectorRule rule) 
         // Elements are added as they load, so memory follows the bytes
         // actually present, not the count. The room reserved up front is
         // what the bytes left can hold at the full size of this version.
-        const int32_t n = m_r.ReadCount(8, name);
+        // A count of more records than the bytes left can hold is a file
+        // that ends inside the list: the records before the end are kept,
+        // and the read fails in the record the file ends in.
+        cByteReader probe = m_r;
+        int32_t n = probe.ReadInt32(name);
+        if (probe.ok() && n > 0 && static_cast<uint64_t>(n) * 8 > probe.Left())
+            m_r = probe;
+        else
+            n = m_r.ReadCount(8, name);
         if (!m_r.ok() || (n == 0 && rule == VectorRule::KeepIfNone)) return;
         v.clear();
         if (n > 0) {
@@ -726,8 +734,14 @@ void PartReadPass::Vector(const char* name, std::vector<T>& v, VectorRule rule) 
             v.reserve(std::min(static_cast<size_t>(n), std::max<size_t>(fit, 1)));
         }
         for (int32_t i = 0; i < n; ++i) {
+            const size_t left = m_r.Left();
             v.emplace_back();
-            if (!v.back().Load(m_r, m_ctx)) return;
+            if (!v.back().Load(m_r, m_ctx)) {
+                // The record the file ends in stays as far as it was read;
+                // one of which nothing was read is no record.
+                if (m_r.Left() == left) v.pop_back();
+                return;
+            }
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
         const int32_t n = m_r.ReadCount(4, name);

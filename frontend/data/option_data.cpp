@@ -2,6 +2,8 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "platform/fs.h"
+#include "records/damaged_files.h"
 
 // The record passes, compiled once here (see records/data_record.h).
 template class cRecord<cOptionData>;
@@ -41,10 +43,21 @@ const std::string& MessageAutoLabel(int32_t v) {
     return g_OptionLabels.at(v < 0 ? 0 : (v > 21 ? 21 : v));
 }
 
+namespace {
+// A file that is there but cannot be read (damaged, or written by a newer
+// version) leaves the defaults in use; it is kept aside before the end
+// saves write over it, and the report says why.
+void LoadUserFile(cDataRecord& record, const std::string& path) {
+    if (record.LoadFile(path) || !platform::PathExists(path)) return;
+    if (!IsNotedDamaged(path)) ReportLogf("%s", LastDataFileError().c_str());
+    NoteDamagedFile(path);
+}
+}  // namespace
+
 void LoadUserOptionFiles() {
-    g_FreeData.LoadFile(g_PathTable.at(PATH_FREE_FILE));
-    g_ReplayData.LoadFile(g_PathTable.at(PATH_REPLAY_FILE));
-    g_OptionData.LoadFile(g_PathTable.at(PATH_OPTION_FILE));
+    LoadUserFile(g_FreeData, g_PathTable.at(PATH_FREE_FILE));
+    LoadUserFile(g_ReplayData, g_PathTable.at(PATH_REPLAY_FILE));
+    LoadUserFile(g_OptionData, g_PathTable.at(PATH_OPTION_FILE));
 }
 
 std::vector<int> ApplyReplayIniKeys(cOptionData& opt, const cIniReplayKey& autoSave, const cIniReplayKey& order,

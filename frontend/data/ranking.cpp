@@ -19,7 +19,11 @@ void cRankingTable::Reset() {
 }
 
 bool cRankingTable::Load(cByteReader& r, const cLoadContext& ctx) {
-    if (!LoadBase(r, ctx)) return false;
+    // A head that cannot be read whole leaves nothing of the table: the
+    // ranking puts a new table of its category (and its sort flag) there.
+    cByteReader head = r;
+    if (!LoadBase(head, ctx)) return r.Fail("damaged or cut ranking table head");
+    r = head;
     // The entries (each at least its two counts). A count of more entries
     // than the bytes left can hold is a file that ends inside them: the
     // entries there are read.

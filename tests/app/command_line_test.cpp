@@ -89,7 +89,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOfBothPrograms) {
     const std::string version = std::string(kProgramName) + ") " + kProgramVersion;
     const std::vector<std::string> playerForms = {"tovaro [GAME_DIR]", "tovaro --test-play [STAGE] [GAME_DIR]",
                                                   "tovaro --verify-replay FILE [GAME_DIR] [--expect HASHES] [--hashes OUT]",
-                                                  "tovaro --help, -h", "tovaro --version"};
+                                                  "tovaro --help, -h", "tovaro --version", "tovaro-data --help"};
     const std::vector<std::string> toolForms = {"resave KIND IN OUT", "dump KIND FILE", "check GAME_DIR",
                                                 "--help, -h", "--version"};
     const Case cases[] = {
@@ -124,12 +124,20 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOfBothPrograms) {
 
 // --test-play with a stage that cannot be found or read ends the start-up
 // with its message (status 1) instead of opening the title menu; a bare
-// stage name is a stage of the game's data/stg4/ folder.
+// stage name is looked up in the game folder, then in its data/stg4/ folder.
 TEST(CommandLine, TestPlayStageThatCannotBeFoundOrReadEndsTheStart) {
     const Scratch s("tovaro_tps_");
     const fs::path game = s.root / "game";
     testsupport::CopyDemo(game);
     std::ofstream(game / "data" / "stg4" / "Broken.stg4_001", std::ios::binary) << "not a stage";
+    // Stages kept in the game folder itself: a bare name is looked up there
+    // first, then in the stage folder.
+    std::ofstream(game / "Rootbad.stg4_001", std::ios::binary) << "not a stage";
+    fs::path castle;
+    for (const auto& e : fs::directory_iterator(game / "data" / "stg4"))
+        if (e.path().filename().string().rfind("Castle.stg4_", 0) == 0 && e.path() > castle) castle = e.path();
+    ASSERT_FALSE(castle.empty());
+    fs::copy_file(castle, game / "Rooted.stg4_001");
     struct Case {
         const char* stage;
         const char* message;  // on stderr (the box without a display)
@@ -140,6 +148,7 @@ TEST(CommandLine, TestPlayStageThatCannotBeFoundOrReadEndsTheStart) {
         {"data/stg4/Nowhere.stg4_001", "「data/stg4/Nowhere.stg4_001」の読み込みに失敗しました！",
          "「data/stg4/Nowhere.stg4_001」の読み込みに失敗しました！"},
         {"Broken", "ステージファイル data\\stg4\\Broken.stg4_001 の読み込みに失敗しました！", "Broken.stg4_001: file version"},
+        {"Rootbad", "ステージファイル Rootbad.stg4_001 の読み込みに失敗しました！", "Rootbad.stg4_001: file version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -150,22 +159,26 @@ TEST(CommandLine, TestPlayStageThatCannotBeFoundOrReadEndsTheStart) {
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
     }
 
-    // A bare name that is there starts its stage: the player runs on.
-    fs::remove(game / "Report_Game.txt");
-    const fs::path err = s.root / "castle.err";
-    Child c = Spawn({std::string(TOVARO_BINARY_DIR) + "/tovaro", "--test-play", "Castle", game.string()},
-                    s.runtime.string(), err, "", s.root);
-    ASSERT_GT(c.pid, 0);
-    const fs::path report = game / "Report_Game.txt";
-    for (int i = 0; i < 2000 && ReadFile(report).find("Mode : Window") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string text = platform::Cp932ToUtf8(ReadFile(report));
-    EXPECT_NE(text.find("Mode : Window"), std::string::npos) << text << ReadFile(err);
-    EXPECT_EQ(text.find("の読み込みに失敗"), std::string::npos) << text;
-    EXPECT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << text;  // still running
-    kill(c.pid, SIGTERM);
-    if (WaitExit(c.pid, 20000) == -1) kill(c.pid, SIGKILL);
+    // A bare name that is there, in the stage folder or in the game folder,
+    // starts its stage: the player runs on.
+    for (const char* stage : {"Castle", "Rooted"}) {
+        SCOPED_TRACE(stage);
+        fs::remove(game / "Report_Game.txt");
+        const fs::path err = s.root / "castle.err";
+        Child c = Spawn({std::string(TOVARO_BINARY_DIR) + "/tovaro", "--test-play", stage, game.string()},
+                        s.runtime.string(), err, "", s.root);
+        ASSERT_GT(c.pid, 0);
+        const fs::path report = game / "Report_Game.txt";
+        for (int i = 0; i < 2000 && ReadFile(report).find("Mode : Window") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string text = platform::Cp932ToUtf8(ReadFile(report));
+        EXPECT_NE(text.find("Mode : Window"), std::string::npos) << text << ReadFile(err);
+        EXPECT_EQ(text.find("の読み込みに失敗"), std::string::npos) << text;
+        EXPECT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << text;  // still running
+        kill(c.pid, SIGTERM);
+        if (WaitExit(c.pid, 20000) == -1) kill(c.pid, SIGKILL);
+    }
 }
 
 // The replay check draws nothing: it checks a game folder whose System.ini

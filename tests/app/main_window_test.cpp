@@ -336,10 +336,12 @@ TEST_F(MainWindowTest, PlayBgmOfAHugeTableVolume) {
     g_OptionData.m_nBgmVolume = saved;
 }
 
-// The play scene's music request, once served, is what a stage clear
-// carries on as "music on"; a new play scene starts with it off.
+// A served music request's flag is what a stage clear carries on as
+// "music on", whichever scene asked; a new play scene starts with it off.
 TEST_F(MainWindowTest, ServedPlayMusicRequestWritesTheMusicOnFlag) {
     g_Database.m_vecBgm.resize(5);
+    g_SystemData.m_vecSceneBgm.assign(6, 0);
+    g_SystemData.m_vecSceneBgmRepeat.assign(6, 0);
     g_Progress.m_bBgmOn = 0;
     RequestBgm(4, 1);
     EXPECT_EQ(g_Progress.m_bBgmOn, 1);
@@ -349,8 +351,19 @@ TEST_F(MainWindowTest, ServedPlayMusicRequestWritesTheMusicOnFlag) {
     EXPECT_EQ(g_Progress.m_nBgm, 3);
     RequestBgm(2, 7);
     EXPECT_EQ(g_Progress.m_bBgmOn, 1);
-    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);  // a menu scene's music: not the stage's
+    g_SystemData.m_vecSceneBgm.at(1) = 2;
+    g_SystemData.m_vecSceneBgmRepeat.at(1) = 0;
+    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);  // a menu scene's music writes it too
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    EXPECT_EQ(g_Progress.m_nBgm, 2);  // the entry stays the play scene's
+    g_SystemData.m_vecSceneBgmRepeat.at(1) = 1;
+    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);
     EXPECT_EQ(g_Progress.m_bBgmOn, 1);
+    g_SystemData.m_vecSceneBgm.at(1) = 0;
+    g_SystemData.m_vecSceneBgmRepeat.at(1) = 0;
+    g_MainWindow.OnMessage(UM_PLAYBGM, 1, 0);  // a stop request too
+    EXPECT_EQ(g_Progress.m_bBgmOn, 0);
+    RequestBgm(2, 7);
     { cScenePlay play; }
     EXPECT_EQ(g_Progress.m_bBgmOn, 0);
     g_Progress.Reset(0);

@@ -5,6 +5,8 @@
 
 #include "base/quit.h"
 #include "frontend/data/option_data.h"
+#include "base/log.h"
+#include "records/damaged_files.h"
 #include "tests/frontend/data/file_builder.h"
 #include "tests/records/test_util.h"
 #include "tests/support/temp_dir.h"
@@ -165,6 +167,56 @@ TEST_F(OptionDataTest, StartUpAndProgramEndFiles) {
     EXPECT_EQ(g_OptionData.m_nSeVolume, 2);
     EXPECT_EQ(g_FreeData.m_nListPos, 4);
     EXPECT_EQ(g_ReplayData.m_nSortOrder, 3);
+}
+
+// A user file that is there but cannot be read (damaged, or of a newer
+// version) leaves the defaults in use, and the end saves keep it aside
+// with a report line instead of writing over it.
+TEST_F(OptionDataTest, UnreadableUserFilesAreKeptBeforeTheEndSaves) {
+    testsupport::TempWorkDir dir;
+    dir.MakeDirs("user_data");
+    ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
+    ForgetDamagedFiles();
+    g_OptionData.m_nSeVolume = 3;
+    const auto option = g_OptionData.SaveBytes();
+    g_FreeData.m_nListPos = 5;
+    const auto free = g_FreeData.SaveBytes();
+    g_ReplayData.m_nSortOrder = 2;
+    const auto replay = g_ReplayData.SaveBytes();
+    auto newer = [](std::vector<uint8_t> b) {
+        player_test::Set32(b, 0, 1001);
+        return std::string(b.begin(), b.end());
+    };
+    auto cut = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end() - 3); };
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Option.dat", newer(option)}, {"Option.dat", cut(option)}, {"Free.dat", newer(free)},
+        {"Free.dat", cut(free)},       {"Replay.dat", newer(replay)}, {"Replay.dat", cut(replay)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.bytes.size()));
+        const std::string rel = std::string("user_data/") + c.file;
+        std::filesystem::remove(dir.Path() / (rel + ".damaged"));
+        dir.WriteFile(rel, c.bytes);
+        ResetFiles();
+        LoadUserOptionFiles();
+        EXPECT_EQ(g_OptionData.m_nSeVolume, cOptionData().m_nSeVolume);
+        EXPECT_EQ(g_FreeData.m_nListPos, cFreeData().m_nListPos);
+        EXPECT_EQ(g_ReplayData.m_nSortOrder, cReplayData().m_nSortOrder);
+        EXPECT_FALSE(dir.Exists(rel + ".damaged"));
+        SaveUserFilesAtExit();
+        EXPECT_EQ(dir.ReadFile(rel + ".damaged"), c.bytes);
+        const std::string report = dir.ReadFile("Report_Game.txt");
+        EXPECT_NE(report.find(std::string(c.file) + ".damaged"), std::string::npos);
+        ResetFiles();
+        LoadUserOptionFiles();  // the new file reads whole: nothing more is kept
+        SaveUserFilesAtExit();
+        EXPECT_FALSE(dir.Exists(rel + ".damaged2"));
+    }
+    ForgetDamagedFiles();
 }
 
 }  // namespace

@@ -257,6 +257,8 @@ TEST_F(RankingTest, TableCutInsideItsEntriesKeepsTwentyPlaces) {
         size_t kept;  // its entries read whole
     };
     const Case cases[] = {
+        {"inside table 0's head", table0 + 6, 0, 0},
+        {"inside table 1's head", table0 + tableBytes + 10, 1, 0},
         {"after the entry count", table0 + head, 0, 0},
         {"inside the third entry", table0 + head + 2 * used + 9, 0, 2},
         {"between entries", table0 + head + 4 * used, 0, 4},
@@ -276,6 +278,7 @@ TEST_F(RankingTest, TableCutInsideItsEntriesKeepsTwentyPlaces) {
         for (int t = 0; t < kRankingTables; ++t) {
             const cRankingTable& table = r.m_vecTable.at(t);
             ASSERT_EQ(table.m_vecEntry.size(), static_cast<size_t>(kRankingEntries)) << t;
+            EXPECT_EQ(table.m_nSortFlag, kRankingSortFlags[t]) << t;
             const std::vector<int32_t> all = {90, 80, 70, 60, 50};
             const size_t n = t < c.table ? 5 : t == c.table ? std::min<size_t>(c.kept, 5) : 0;
             EXPECT_EQ(Scores(table), std::vector<int32_t>(all.begin(), all.begin() + n)) << t;

@@ -270,4 +270,76 @@ TEST_F(SaveSlotsTest, ChallengeCutInsideAnIntListKeepsWhatWasRead) {
     ForgetDamagedFiles();
 }
 
+// A challenge file that ends inside one of its record lists keeps the
+// records read before the end (and the one it ends in, as far as it was
+// read) rather than none of them; the lists after it are as a new game has
+// them.
+TEST_F(SaveSlotsTest, ChallengeCutInsideARecordListKeepsTheRecordsRead) {
+    ForgetDamagedFiles();
+    constexpr size_t kCount = 64;  // far more than the bytes left when cut early
+    g_PlayerDataSettings.nStageCount = static_cast<int32_t>(kCount);
+    cGameProgress p;
+    p.m_vecSavedChara.assign(kCount, cSavedChara());
+    p.m_vecStageBest.assign(kCount, cStageBest());
+    p.m_vecStageFlag.assign(kCount, StageFlagRecord());
+    for (size_t i = 0; i < kCount; ++i) {
+        const int n = static_cast<int>(i);
+        p.m_vecSavedChara[i].m_nItem11 = n + 1;
+        p.m_vecSavedChara[i].m_nItem24 = 1;
+        p.m_vecStageBest[i].m_nBest = 100 + n;
+        p.m_vecStageBest[i].m_strStageBase = Format("s%02d", n);  // every body the same size
+        p.m_vecStageBest[i].m_strStageKey = Format("k%02d", n);
+        p.m_vecStageFlag[i].m_bCleared = 1;
+        p.m_vecStageFlag[i].m_nBest = 200 + n;
+    }
+    const std::vector<uint8_t> whole = p.SaveBytes();
+    auto bodySize = [](auto record) { return record.SaveBytes().size() - 4; };
+    // The record lists come just before the three int lists that close the file.
+    const size_t opened =
+        whole.size() - 4 * (3 + p.m_vecStartVar.size() + p.m_vecCommonVar.size() + p.m_vecOpened.size());
+    const size_t flags = opened - (4 + kCount * bodySize(p.m_vecStageFlag[0]));
+    const size_t bests = flags - (4 + kCount * bodySize(p.m_vecStageBest[0]));
+    const size_t charas = bests - (4 + kCount * bodySize(p.m_vecSavedChara[0]));
+    const cGameProgress fresh;
+    struct Case {
+        const char* name;
+        size_t listAt;
+        size_t body;
+    };
+    const Case cases[] = {
+        {"m_vecSavedChara", charas, bodySize(p.m_vecSavedChara[0])},
+        {"m_vecStageBest", bests, bodySize(p.m_vecStageBest[0])},
+        {"m_vecStageFlag", flags, bodySize(p.m_vecStageFlag[0])},
+    };
+    for (const Case& c : cases) {
+        for (size_t read : {size_t{0}, size_t{1}, size_t{2}}) {
+            for (size_t into : {size_t{0}, size_t{6}}) {  // at a record's start, inside it
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(read) + " +" + std::to_string(into));
+                const size_t cut = c.listAt + 4 + c.body * read + into;
+                m_dir.WriteFile("user_data/challenge/Challenge.dat",
+                                std::string(whole.begin(), whole.begin() + cut));
+                cGameProgress q;
+                ASSERT_EQ(q.LoadChallenge(), 1);
+                const size_t n = read + (into > 0 ? 1 : 0);  // the record it ends in, in part
+                // The stage flags are sized to the stage count after every load.
+                auto check = [&](auto& got, auto& stored, size_t listAt, bool sized) {
+                    using Record = typename std::decay_t<decltype(stored)>::value_type;
+                    const size_t kept = listAt < c.listAt ? kCount : listAt > c.listAt ? 0 : read;
+                    const size_t size = sized ? kCount : listAt < c.listAt ? kCount : listAt > c.listAt ? 0 : n;
+                    ASSERT_EQ(got.size(), size);
+                    for (size_t i = 0; i < kept; ++i) EXPECT_EQ(got[i].SaveBytes(), stored[i].SaveBytes()) << i;
+                    for (size_t i = std::max(kept, listAt == c.listAt ? n : 0); i < size; ++i)
+                        EXPECT_EQ(got[i].SaveBytes(), Record().SaveBytes()) << i;
+                };
+                check(q.m_vecSavedChara, p.m_vecSavedChara, charas, false);
+                check(q.m_vecStageBest, p.m_vecStageBest, bests, false);
+                check(q.m_vecStageFlag, p.m_vecStageFlag, flags, true);
+                EXPECT_EQ(q.m_vecOpened, fresh.m_vecOpened);
+                EXPECT_EQ(q.m_vecCommonVar, fresh.m_vecCommonVar);
+            }
+        }
+    }
+    ForgetDamagedFiles();
+}
+
 }  // namespace
