@@ -27,11 +27,7 @@
 #include "play/stage_setup.h"
 #include "records/stage.h"
 #include "tests/play/place_object.h"
-// The play step without its draw pass is the scene's own private steps:
-// the benchmark reaches them (and only this header's) directly.
-#define private public
 #include "play/scene_play.h"
-#undef private
 
 namespace {
 
@@ -143,13 +139,7 @@ void BM_PlayScaling(benchmark::State& state) {
             g_Scene->UpdatePlay();
             DDEndScene();
         } else {
-            // The play step alone: UpdatePlay's steps before its draw pass.
-            g_Scene->m_nFrame += 1;
-            cCharaPlayer* hero = &g_vPlayers[0];
-            g_Scene->ReadKeyInput(g_InputList.at(0), hero);
-            g_Scene->UpdatePlayTime();
-            g_Scene->ResetFrameFlags(hero);
-            g_Scene->RunSubSteps(hero);
+            g_Scene->StepPlay();  // UpdatePlay's steps before its draw pass
         }
     }
     int acting = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "play/state_hasher.h"
 #include "play/map_cell.h"
@@ -17,11 +18,18 @@ void AppendCell(const cMapCell& cell, std::vector<uint64_t>& out) {
     h.Add(cell.m_nLatch);
 }
 
-class cCellWordsCache {
+// A one-to-one mix of 64 bits.
+uint64_t Scramble(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+class cCellDigestCache {
 public:
-    std::shared_ptr<const cCellWords> Current() {
+    uint64_t Current() {
         const size_t n = g_vMapCells.size();
-        const bool sameMap = m_words && m_data == g_vMapCells.data() && m_size == n;
+        const bool sameMap = m_bRead && m_data == g_vMapCells.data() && m_size == n;
         if (!sameMap || !g_MapCellLog.ChangedSince(m_serial, m_changed))
             Read();
         else
@@ -32,7 +40,7 @@ public:
         m_serial = g_MapCellLog.Serial();
         m_data = g_vMapCells.data();
         m_size = n;
-        return m_words;
+        return m_sum;
     }
 
 private:
@@ -42,45 +50,50 @@ private:
         AppendCell(cell, m_scratch);
         const auto found = m_index.find(m_scratch);
         if (found != m_index.end()) return found->second;
-        const auto kind = static_cast<uint32_t>(m_kinds->words.size());
-        m_kinds->words.push_back(m_scratch);
+        const auto kind = static_cast<uint32_t>(m_kindWords.size());
+        cStateHasher h;
+        for (uint64_t w : m_scratch) h.Word(w);
+        m_kindHash.push_back(h.Value());
+        m_kindLatch.push_back(m_scratch.back());
+        m_kindWords.push_back(m_scratch);
         m_index.emplace(m_scratch, kind);
         return kind;
     }
+    void Set(size_t i, uint32_t kind) {
+        m_sum -= CellDigestShare(i, m_kindHash[m_cells[i]]);
+        m_cells[i] = kind;
+        m_sum += CellDigestShare(i, m_kindHash[kind]);
+    }
     // The whole map, with the kinds started anew.
     void Read() {
-        m_kinds = std::make_shared<cCellKinds>();
+        m_kindWords.clear();
+        m_kindHash.clear();
+        m_kindLatch.clear();
         m_index.clear();
-        auto fresh = std::make_shared<cCellWords>();
-        fresh->kinds = m_kinds;
-        fresh->cells.reserve(g_vMapCells.size());
-        for (const cMapCell& cell : g_vMapCells) fresh->cells.push_back(KindOf(cell));
-        m_words = std::move(fresh);
+        m_cells.clear();
+        m_cells.reserve(g_vMapCells.size());
+        m_sum = 0;
+        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
+            const uint32_t kind = KindOf(g_vMapCells[i]);
+            m_cells.push_back(kind);
+            m_sum += CellDigestShare(i, m_kindHash[kind]);
+        }
+        m_bRead = true;
 #ifdef TOVARO_CELL_WORDS_CHECK
         m_nCheckFrom = 0;
 #endif
     }
     // The logged cells read again and the latches compared.
     void Update() {
-        cCellWords* own = nullptr;
-        auto writable = [&]() -> cCellWords& {
-            if (!own) {
-                if (m_words.use_count() > 1) m_words = std::make_shared<cCellWords>(*m_words);
-                own = const_cast<cCellWords*>(m_words.get());  // held by this cache alone now
-            }
-            return *own;
-        };
         for (size_t index : m_changed) {
             if (index >= g_vMapCells.size()) continue;
             const uint32_t kind = KindOf(g_vMapCells[index]);
-            if (kind != m_words->cells[index]) writable().cells[index] = kind;
+            if (kind != m_cells[index]) Set(index, kind);
         }
-        const std::vector<uint32_t>& cells = m_words->cells;
         for (size_t i = 0; i < g_vMapCells.size(); ++i) {
             const uint64_t latch = static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch));
-            if (m_kinds->words[cells[i]].back() == latch) continue;
-            const uint32_t kind = KindOf(g_vMapCells[i]);
-            writable().cells[i] = kind;
+            if (m_kindLatch[m_cells[i]] == latch) continue;
+            Set(i, KindOf(g_vMapCells[i]));
         }
     }
 #ifdef TOVARO_CELL_WORDS_CHECK
@@ -97,7 +110,7 @@ private:
         for (size_t i = m_nCheckFrom; i < end; ++i) {
             words.clear();
             AppendCell(g_vMapCells[i], words);
-            if (words != m_kinds->words[m_words->cells[i]]) {
+            if (words != m_kindWords[m_cells[i]]) {
                 std::fprintf(stderr, "a map cell's block changed without SetMapCellBlock (play/map_cell_log.h)\n");
                 std::abort();
             }
@@ -107,18 +120,26 @@ private:
     size_t m_nCheckFrom = 0;
 #endif
 
-    std::shared_ptr<cCellKinds> m_kinds;
+    std::vector<std::vector<uint64_t>> m_kindWords;  // each kind's words
+    std::vector<uint64_t> m_kindHash;                // ... their hash
+    std::vector<uint64_t> m_kindLatch;               // ... and their last word, the latch
     std::map<std::vector<uint64_t>, uint32_t> m_index;  // the kinds by their words
+    std::vector<uint32_t> m_cells;                      // every cell's kind, in map order
     std::vector<uint64_t> m_scratch;
-    std::shared_ptr<const cCellWords> m_words;
+    uint64_t m_sum = 0;
+    bool m_bRead = false;
     const cMapCell* m_data = nullptr;
     size_t m_size = 0;
     uint64_t m_serial = 0;
     std::vector<size_t> m_changed;
 };
 
-cCellWordsCache g_CellWordsCache;
+cCellDigestCache g_CellDigestCache;
 
 }  // namespace
 
-std::shared_ptr<const cCellWords> CurrentCellWords() { return g_CellWordsCache.Current(); }
+uint64_t CellDigestShare(size_t index, uint64_t wordsHash) {
+    return Scramble(Scramble(static_cast<uint64_t>(index) + 0x9E3779B97F4A7C15ull) ^ wordsHash);
+}
+
+uint64_t CurrentCellDigest() { return g_CellDigestCache.Current(); }

@@ -1,25 +1,19 @@
-// The map cells' part of the play-state hash, kept from frame to frame: a
-// cell whose block changed (through the map's one write path,
-// play/map_cell_log.h) is read again, the latches are compared every frame,
-// and a map made anew is read whole. Each cell's words (its block's fields,
-// then its latch) are kept once per distinct kind of cell; the map keeps a
-// kind number per cell, so a list costs four bytes a cell.
+// The map cells' part of the play-state hash, kept current from frame to
+// frame: a digest of every cell, the sum over the cells of a mix of the
+// cell's place and the hash of its words (its block's fields, then its
+// latch). A cell whose block changed (through the map's one write path,
+// play/map_cell_log.h) is read again and its share of the sum replaced, the
+// latches are compared every frame, and a map made anew is read whole. So a
+// frame costs what changed plus one look at each latch, whatever the width
+// of the map. The words of each distinct kind of cell are kept once; the map
+// keeps a kind number per cell (four bytes a cell).
+//
+// A one-cell change always changes the digest unless the hashes of the
+// cell's old and new words collide: a cell's share is a one-to-one function
+// of the hash of its words for a given place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
-
-// The words of each kind of cell seen since the map was made; kinds are only
-// added, so a number handed out keeps its words.
-struct cCellKinds {
-    std::vector<std::vector<uint64_t>> words;
-};
-
-struct cCellWords {
-    std::shared_ptr<const cCellKinds> kinds;
-    std::vector<uint32_t> cells;  // every cell's kind, in map order
-};
 
 // Test builds (the sanitized ones) read part of the map again each time and
 // stop the program when a block was written past the map's write path.
@@ -31,6 +25,9 @@ struct cCellWords {
 #endif
 #endif
 
-// The words of g_vMapCells as they stand. A list handed out earlier is never
-// changed afterwards (a change makes a new one).
-std::shared_ptr<const cCellWords> CurrentCellWords();
+// The digest of g_vMapCells as they stand.
+uint64_t CurrentCellDigest();
+
+// One cell's share of the digest: `wordsHash` is the hash of its words
+// (cStateHasher over them, from its start value).
+uint64_t CellDigestShare(size_t index, uint64_t wordsHash);

@@ -567,14 +567,14 @@ bool cScenePlay::RunSubSteps(cCharaPlayer* hero) {
     return true;
 }
 
-void cScenePlay::UpdatePlay() {
-    if (TakeFrameRequests()) return;
+bool cScenePlay::StepPlay() {
+    if (TakeFrameRequests()) return false;
     m_nFrame = WrapAdd(m_nFrame, 1);
     // Player 0's input: the replay's in playback, else the keys.
     cInput& in = g_InputList.at(0);
     cCharaPlayer* hero = HeroOf();
     if (Playback()) {
-        if (!ReadReplayInput(in)) return;
+        if (!ReadReplayInput(in)) return false;
     } else {
         ReadKeyInput(in, hero);
     }
@@ -582,9 +582,12 @@ void cScenePlay::UpdatePlay() {
     UpdatePlayTime();
     if (CountDownTime(-1) && HeroAlive()) {
         Miss();
-        return;
+        return false;
     }
     ResetFrameFlags(hero);
-    if (!RunSubSteps(hero)) return;
-    DrawStage(*this, 1, 0, 1, 1);
+    return RunSubSteps(hero);
+}
+
+void cScenePlay::UpdatePlay() {
+    if (StepPlay()) DrawStage(*this, 1, 0, 1, 1);
 }

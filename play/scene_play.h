@@ -87,6 +87,9 @@ public:
 
     // --- The play step (play_step.cpp) ---
     void UpdatePlay();
+    // UpdatePlay without its draw pass (the frame's input, time and
+    // sub-steps); false when the frame ended before the draw pass.
+    bool StepPlay();
     // 1 when the time has just run out.
     int CountDownTime(int delta);
     void UpdatePlayTime();

@@ -237,34 +237,15 @@ cStateHashBatch::~cStateHashBatch() = default;
 
 void cStateHashBatch::Add(const cScenePlay& scene) {
     Frame f;
-    f.cells = CurrentCellWords();
-    // Frames that saw other cells are mixed now: the batch holds one list
-    // of the cells at a time.
-    if (!m_frames.empty() && m_frames.back().cells != f.cells) Mix(m_done);
-    f.before[0] = m_words.size();
+    f.words[0] = m_words.size();
     RecordBeforeCells(scene, m_words);
-    f.before[1] = m_words.size();
-    f.after[0] = m_words.size();
+    // The cells: their count and their digest (play/cell_words.h).
+    m_words.push_back(static_cast<uint64_t>(g_vMapCells.size()));
+    m_words.push_back(CurrentCellDigest());
     RecordAfterCells(scene, m_words);
-    f.after[1] = m_words.size();
-    m_frames.push_back(std::move(f));
-}
-
-// Each chain its own words of one part: side by side as far as the
-// shortest goes, the rest one by one.
-void cStateHashBatch::MixParts(uint64_t* lanes, size_t first, size_t n, Part Frame::*part) const {
-    const uint64_t* streams[kLanes] = {};
-    size_t common = SIZE_MAX;
-    for (size_t j = 0; j < n; ++j) {
-        const size_t* range = m_frames[first + j].*part;
-        streams[j] = m_words.data() + range[0];
-        common = std::min(common, range[1] - range[0]);
-    }
-    StateHashMixStreams(lanes, n, streams, common);
-    for (size_t j = 0; j < n; ++j) {
-        const size_t* range = m_frames[first + j].*part;
-        StateHashMixLanes(&lanes[j], 1, streams[j] + common, range[1] - range[0] - common);
-    }
+    f.words[1] = m_words.size();
+    m_frames.push_back(f);
+    if (m_frames.size() == kLanes) Mix(m_done);
 }
 
 void cStateHashBatch::Finish(std::vector<uint64_t>& out) {
@@ -273,18 +254,25 @@ void cStateHashBatch::Finish(std::vector<uint64_t>& out) {
     m_done.clear();
 }
 
+// Each frame's words in a chain of its own, up to kLanes chains side by
+// side as far as the shortest goes, the rest one by one.
 void cStateHashBatch::Mix(std::vector<uint64_t>& out) {
     uint64_t lanes[kLanes];
     for (size_t first = 0; first < m_frames.size();) {
-        // Frames that saw the same cells mix them side by side.
-        size_t n = 1;
-        while (n < kLanes && first + n < m_frames.size() && m_frames[first + n].cells == m_frames[first].cells) ++n;
+        const size_t n = std::min(kLanes, m_frames.size() - first);
         std::fill(lanes, lanes + n, kStateHashStart);
-        MixParts(lanes, first, n, &Frame::before);
-        const cCellWords& cells = *m_frames[first].cells;
-        const std::vector<std::vector<uint64_t>>& kinds = cells.kinds->words;
-        for (uint32_t kind : cells.cells) StateHashMixLanes(lanes, n, kinds[kind].data(), kinds[kind].size());
-        MixParts(lanes, first, n, &Frame::after);
+        const uint64_t* streams[kLanes] = {};
+        size_t common = SIZE_MAX;
+        for (size_t j = 0; j < n; ++j) {
+            const Frame& f = m_frames[first + j];
+            streams[j] = m_words.data() + f.words[0];
+            common = std::min(common, f.words[1] - f.words[0]);
+        }
+        StateHashMixStreams(lanes, n, streams, common);
+        for (size_t j = 0; j < n; ++j) {
+            const Frame& f = m_frames[first + j];
+            StateHashMixLanes(&lanes[j], 1, streams[j] + common, f.words[1] - f.words[0] - common);
+        }
         out.insert(out.end(), lanes, lanes + n);
         first += n;
     }

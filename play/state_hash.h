@@ -11,18 +11,16 @@
 // 0's key repeat (shift register and counters) and trigger latch. Definitions' flows and conditions
 // are not hashed: play never changes them.
 //
-// The cells come between what the scene holds and the objects; they change
-// rarely, so their words are kept from frame to frame (cell_words.h), and a
-// batch of frames that saw the same cells mixes them for all its frames side
-// by side. The values are those of hashing each frame alone.
+// The cells come between what the scene holds and the objects, as their
+// count and a digest kept current from frame to frame (cell_words.h). A batch
+// of frames mixes its frames side by side; the values are those of hashing
+// each frame alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class cScenePlay;
-struct cCellWords;
 
 uint64_t PlayStateHash(const cScenePlay& scene);
 
@@ -43,12 +41,8 @@ public:
 private:
     static constexpr size_t kLanes = 32;
     struct Frame {
-        size_t before[2] = {};  // the words before the cells: [begin, end) of m_words
-        std::shared_ptr<const cCellWords> cells;
-        size_t after[2] = {};  // the objects' words
+        size_t words[2] = {};  // the frame's words: [begin, end) of m_words
     };
-    using Part = size_t[2];
-    void MixParts(uint64_t* lanes, size_t first, size_t n, Part Frame::*part) const;
     // Mixes the frames taken so far into `out` and forgets them.
     void Mix(std::vector<uint64_t>& out);
 

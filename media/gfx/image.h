@@ -2,12 +2,56 @@
 // decoded file holds.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "media/gfx/pixel_format.h"
 
 namespace gfx {
+
+// Bytes that start as zeros, taken with calloc: a large block comes as pages
+// the system zeroes when first touched, so a surface that is never drawn
+// (the replay check makes every surface and draws none) costs no writes.
+class cZeroedBytes {
+public:
+    cZeroedBytes() = default;
+    cZeroedBytes(const cZeroedBytes& o) { CopyFrom(o); }
+    cZeroedBytes& operator=(const cZeroedBytes& o) {
+        if (this != &o) CopyFrom(o);
+        return *this;
+    }
+    cZeroedBytes(cZeroedBytes&& o) noexcept : m_p(o.m_p), m_n(o.m_n) { o.m_p = nullptr, o.m_n = 0; }
+    cZeroedBytes& operator=(cZeroedBytes&& o) noexcept {
+        std::swap(m_p, o.m_p);
+        std::swap(m_n, o.m_n);
+        return *this;
+    }
+    ~cZeroedBytes() { std::free(m_p); }
+    // `n` zero bytes in place of what was held.
+    void Zeroed(size_t n) {
+        std::free(m_p);
+        m_p = nullptr, m_n = 0;
+        if (n == 0) return;
+        m_p = static_cast<uint8_t*>(std::calloc(n, 1));
+        if (!m_p) throw std::bad_alloc();
+        m_n = n;
+    }
+    uint8_t* data() { return m_p; }
+    const uint8_t* data() const { return m_p; }
+    size_t size() const { return m_n; }
+    bool operator==(const cZeroedBytes& o) const { return m_n == o.m_n && (m_n == 0 || std::memcmp(m_p, o.m_p, m_n) == 0); }
+
+private:
+    void CopyFrom(const cZeroedBytes& o) {
+        Zeroed(o.m_n);
+        if (m_n) std::memcpy(m_p, o.m_p, m_n);
+    }
+    uint8_t* m_p = nullptr;
+    size_t m_n = 0;
+};
 
 class cImage {
 public:
@@ -18,7 +62,7 @@ public:
         m_nWidth = w > 0 ? w : 0;
         m_nHeight = h > 0 ? h : 0;
         m_nPitch = m_nWidth * BytesPerPixel(f);
-        m_bits.assign(size_t(m_nPitch) * m_nHeight, 0);
+        m_bits.Zeroed(size_t(m_nPitch) * m_nHeight);
     }
     PixelFormat Format() const { return m_format; }
     int Width() const { return m_nWidth; }
@@ -57,7 +101,7 @@ public:
 private:
     PixelFormat m_format = PixelFormat::Index8;
     int m_nWidth = 0, m_nHeight = 0, m_nPitch = 0;
-    std::vector<uint8_t> m_bits;
+    cZeroedBytes m_bits;
 };
 
 // Frame for the window: every pixel as 0x00RRGGBB. An 8-bit image looks its

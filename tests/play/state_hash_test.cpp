@@ -15,6 +15,8 @@
 #include "play/scene_play.h"
 #include "frontend/data/game_progress.h"
 #include "play/state_hash.h"
+#include "play/cell_words.h"
+#include "play/state_hasher.h"
 
 namespace {
 
@@ -78,8 +80,7 @@ TEST_F(StateHashTest, ChangesWithPlayStateOnly) {
 
 // A batch of frames gives each frame the hash it has alone, while cells
 // change between the frames (a block through the write path, a latch, the
-// map made anew) and while they stay; the cells' part is the same as every
-// word of every cell mixed in map order.
+// map made anew) and while they stay.
 TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
     g_vMapCells.assign(40, cMapCell());
     cEdBlock wall;
@@ -127,6 +128,70 @@ TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
     const uint64_t hash = PlayStateHash(m_scene);
     SetMapCellBlock(g_vMapCells[2], 2, wall);
     EXPECT_NE(PlayStateHash(m_scene), hash) << "one cell's block";
+}
+
+// The cells' part of the frame hash was once every word of every cell mixed
+// in map order; it is now a digest kept current as cells change. Both see a
+// change of one cell (its block or its latch, first, middle or last, or two
+// cells trading blocks), both come back when the cell is put back, and the
+// digest kept from frame to frame is the one of the map read whole.
+TEST_F(StateHashTest, OneCellChangeShowsInTheOldAndTheNewCellHash) {
+    const auto words = [](const cMapCell& cell) {
+        std::vector<uint64_t> out;
+        cStateHasher h(out);
+        HashFields(h, static_cast<const cEdBlock&>(cell));
+        h.Add(cell.m_nLatch);
+        return out;
+    };
+    const auto oldStyle = [&] {
+        cStateHasher h;
+        for (const cMapCell& cell : g_vMapCells)
+            for (uint64_t w : words(cell)) h.Word(w);
+        return h.Value();
+    };
+    const auto digestReadWhole = [&] {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
+            cStateHasher h;
+            for (uint64_t w : words(g_vMapCells[i])) h.Word(w);
+            sum += CellDigestShare(i, h.Value());
+        }
+        return sum;
+    };
+    cEdBlock wall, ladder;
+    wall.m_nHitMode = cEdBlock::HIT_SOLID;
+    wall.m_nGraphic = 3;
+    ladder.m_nGraphic = 4;
+    const size_t n = 300;
+    g_vMapCells.assign(n, cMapCell());
+    g_MapCellLog.Remade();
+    for (size_t i = 0; i < n; i += 3) SetMapCellBlock(g_vMapCells[i], i, i % 2 ? wall : ladder);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"block of the first cell", [&] { SetMapCellBlock(g_vMapCells[0], 0, wall); }},
+        {"block of a middle cell", [&] { SetMapCellBlock(g_vMapCells[151], 151, wall); }},
+        {"block of the last cell", [&] { SetMapCellBlock(g_vMapCells[n - 1], n - 1, ladder); }},
+        {"latch of a middle cell", [&] { g_vMapCells[150].m_nLatch = 1; }},
+        {"two cells trade blocks",
+         [&] {
+             const cMapCell a = g_vMapCells[3], b = g_vMapCells[6];
+             RestoreMapCell(g_vMapCells[3], 3, b);
+             RestoreMapCell(g_vMapCells[6], 6, a);
+         }},
+    };
+    for (const auto& [label, change] : changes) {
+        const std::vector<cMapCell> saved = g_vMapCells;
+        const uint64_t oldBefore = oldStyle(), newBefore = CurrentCellDigest(), frameBefore = PlayStateHash(m_scene);
+        EXPECT_EQ(newBefore, digestReadWhole()) << label;
+        change();
+        EXPECT_NE(oldStyle(), oldBefore) << label;
+        EXPECT_NE(CurrentCellDigest(), newBefore) << label;
+        EXPECT_EQ(CurrentCellDigest(), digestReadWhole()) << label;
+        EXPECT_NE(PlayStateHash(m_scene), frameBefore) << label;
+        for (size_t i = 0; i < n; ++i) RestoreMapCell(g_vMapCells[i], i, saved[i]);
+        EXPECT_EQ(oldStyle(), oldBefore) << label;
+        EXPECT_EQ(CurrentCellDigest(), newBefore) << label;
+        EXPECT_EQ(PlayStateHash(m_scene), frameBefore) << label;
+    }
 }
 
 }  // namespace
