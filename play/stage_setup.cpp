@@ -248,6 +248,7 @@ void StartLatchesOfReplay(int playback) {
                 g_vMapCells[static_cast<size_t>(l.nCell)].m_nLatch = l.nValue;
         return;
     }
+    if (!IsReplayRecording()) return;
     std::vector<cCellLatch> latches;
     for (size_t i = 0; i < g_vMapCells.size(); ++i)
         if (g_vMapCells[i].m_nLatch != 0) latches.push_back({static_cast<int32_t>(i), g_vMapCells[i].m_nLatch});
