@@ -209,6 +209,7 @@ void cScenePlay::Init() {
     }
     // The icon sheets and work surfaces of this graphics mode.
     SelectIconSurfaces();
+    m_bCellsBuilt = false;  // a stage entered anew starts with clear latches
     SetupStage(fromPlay ? 1 : 0, 1);
     ResetCursorPositions();
     m_nStep = 0;

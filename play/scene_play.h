@@ -183,6 +183,10 @@ public:
     int32_t m_bInHitPass = 0;  // HitGroups runs: vanish commands flag shots instead of erasing them
     // Cells a toggling block summon has changed; kept for the scene's life.
     std::vector<long long> m_vSummonedCells;
+    // The stage whose latches the map cells hold: a set-up of the same stage
+    // within the scene (a miss, a retry, a restart from the menu) keeps them.
+    bool m_bCellsBuilt = false;
+    std::string m_strCellsStage;
 
     // Effects and pictures in display order (a picture's surface and slot
     // record lie at its position of g_lstRunTimeSurfaces and its slot list).

@@ -188,11 +188,18 @@ void SetupScrollAxes(cScenePlay& scene) {
                              g_Stage.m_bScrollMaxY);
 }
 
-// The map cells, every one a new empty record (no latch or summon of an
-// earlier try survives), then the placed blocks. false (reported) when the
-// map cannot be made.
-bool BuildMapCells(const cScenePlay& scene) {
+// The map cells, every one a new empty record (no summon of an earlier try
+// survives), then the placed blocks. A set-up of the same stage keeps each
+// cell's latch, so a block whose latched conditions held in the last try is
+// present from the first frame; another stage starts with every latch clear.
+// false (reported) when the map cannot be made.
+bool BuildMapCells(const cScenePlay& scene, bool keepLatches) {
     const int shift = scene.m_ScrollX.m_nShift;
+    std::vector<int32_t> latches;
+    if (keepLatches) {
+        latches.reserve(g_vMapCells.size());
+        for (const cMapCell& cell : g_vMapCells) latches.push_back(cell.m_nLatch);
+    }
     g_vMapCells.clear();
     // Cell indexes are int32: a map of more cells (a damaged size) fails
     // like one that cannot be allocated.
@@ -225,8 +232,27 @@ bool BuildMapCells(const cScenePlay& scene) {
         static_cast<cEdBlock&>(cell) = block;
         cell.m_nLatch = 0;
     }
+    if (latches.size() == g_vMapCells.size())
+        for (size_t i = 0; i < latches.size(); ++i) g_vMapCells[i].m_nLatch = latches[i];
     g_MapCellLog.Remade();
     return true;
+}
+
+// The latches a try starts with go with its replay: a recording notes them,
+// a playback sets the recorded ones (none for a replay of a try that
+// started clear), so that both start from the same cells.
+void StartLatchesOfReplay(int playback) {
+    if (playback) {
+        for (const cCellLatch& l : ReplayStartLatches())
+            if (l.nCell >= 0 && static_cast<size_t>(l.nCell) < g_vMapCells.size())
+                g_vMapCells[static_cast<size_t>(l.nCell)].m_nLatch = l.nValue;
+        return;
+    }
+    if (!IsReplayRecording()) return;
+    std::vector<cCellLatch> latches;
+    for (size_t i = 0; i < g_vMapCells.size(); ++i)
+        if (g_vMapCells[i].m_nLatch != 0) latches.push_back({static_cast<int32_t>(i), g_vMapCells[i].m_nLatch});
+    NoteReplayStartLatches(std::move(latches));
 }
 
 // The hero from its placement (or the carried start position and facing);
@@ -452,7 +478,14 @@ void cScenePlay::SetupStage(int restart, int newStage) {
                            g_Stage.m_nSpeedLevel);
             g_Stage.ApplySpeedLevel(g_Stage.m_nSpeedLevel);
             SetupScrollAxes(*this);
-            if (!BuildMapCells(*this)) return fail();
+            // Replays start from the latches their recording's try started
+            // with, which the replay carries.
+            const bool sameStage = !playback && m_bCellsBuilt && m_strCellsStage == g_Stage.m_strPath;
+            m_bCellsBuilt = false;
+            if (!BuildMapCells(*this, sameStage)) return fail();
+            m_bCellsBuilt = true;
+            m_strCellsStage = g_Stage.m_strPath;
+            StartLatchesOfReplay(playback);
             cCharaPlayer& hero = PlaceHero(*this, heroDef);
             CentreViewOnHero(*this, hero);
             SetupHeroLight(*this, hero);

@@ -1,6 +1,7 @@
 #include "records/stage.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 
@@ -251,6 +252,15 @@ void cStage::PrepareSave() {
             i.ValidateRefs(ctx);
             i.ValidateCommandRefs(ctx);
         }
+}
+
+long long cStage::MapCellCount() const {
+    const auto wrapAdd = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    const int32_t span = wrapAdd(m_nWidth, 19);
+    const int shift = span <= 0 ? 0 : std::bit_width(static_cast<uint32_t>(span));
+    return (1LL << shift) * wrapAdd(m_nHeight, 20);
 }
 
 int cStage::FindHeroIndex() const {

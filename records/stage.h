@@ -303,6 +303,11 @@ public:
     static constexpr int32_t kMaxSpeedLevel = 19;
     void ApplySpeedLevel(int32_t nLevel);
 
+    // Cells of the map that play builds for this stage, its 10-cell border
+    // included: (1 << the binary digits of width + 19) rows of height + 20,
+    // worked out in wrapping int32 as play does; 0 or less: no map.
+    long long MapCellCount() const;
+
     // The first placed chara with a graphic on the player's side, or -1.
     int FindHeroIndex() const;
     bool HasHero() const { return FindHeroIndex() != -1; }

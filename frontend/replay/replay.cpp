@@ -84,6 +84,7 @@ void cReplay::CopyFrom(const cReplay& other) {
     m_vecChoice = other.m_vecChoice;
     m_nSeed = other.m_nSeed;
     m_bCleared = other.m_bCleared;
+    m_vecStartLatches = other.m_vecStartLatches;
     m_nFileVersion = other.m_nFileVersion;
 }
 
@@ -95,6 +96,7 @@ void cReplay::Reset() {
     m_vecDirRuns.clear();
     m_vecButtonRuns.clear();
     m_vecChoice.clear();
+    m_vecStartLatches.clear();
     m_nFileVersion = kDataVersion;
     RewindPlayback();
 }
@@ -127,4 +129,10 @@ void BeginReplayRecording(uint32_t seed) {
     g_ReplayPrev.CopyFrom(g_Replay);
     g_Replay.Reset();
     g_Replay.m_nSeed = static_cast<int32_t>(seed);
+}
+
+const std::vector<cCellLatch>& ReplayStartLatches() { return g_Replay.m_vecStartLatches; }
+
+void NoteReplayStartLatches(std::vector<cCellLatch> latches) {
+    if (IsReplayRecording()) g_Replay.m_vecStartLatches = std::move(latches);
 }

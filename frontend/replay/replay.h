@@ -11,6 +11,14 @@
 
 #include "records/data_record.h"
 
+// A map cell's latch as a try started: the cell's index among the map
+// cells (border included) and its non-zero value.
+struct cCellLatch {
+    int32_t nCell = 0;
+    int32_t nValue = 0;
+    bool operator==(const cCellLatch&) const = default;
+};
+
 class cReplay : public cRecord<cReplay> {
 public:
     std::vector<int16_t> m_vecDirWords;     // successive distinct direction words
@@ -20,6 +28,11 @@ public:
     std::vector<int32_t> m_vecChoice;       // rows chosen, in the order of the windows
     int32_t m_nSeed = 0;
     int32_t m_bCleared = 0;
+    // The latched cells the try started with (a retry of the same stage
+    // keeps the latches of the try before), by ascending cell; usually
+    // none. Stored after the progress in the file (replay_file.h), not in
+    // the record's body.
+    std::vector<cCellLatch> m_vecStartLatches;
 
     // Playback positions (not saved).
     int32_t m_nDirPos = 0, m_nButtonPos = 0;
@@ -51,7 +64,8 @@ public:
     int PlayReplayFrame(int16_t words[2]);
     // The next recorded choice row; 0 once the rows are used up.
     int NextReplayChoice();
-    // The vectors, the seed and the cleared flag (not the playback positions).
+    // The vectors, the seed, the cleared flag and the start latches (not the
+    // playback positions).
     void CopyFrom(const cReplay& other);
     // Fields zero, vectors empty, playback positions zero.
     void Reset();
@@ -93,5 +107,10 @@ int IsReplayRecording();
 // becomes the previous one) and the new recording starts empty with `seed`.
 uint32_t ReplayStartSeed();
 void BeginReplayRecording(uint32_t seed);
+// After the map cells are built: in playback the latches the replay's try
+// started with, to be set on the cells; when recording, the cells' latches
+// are noted as the start of the new recording (nothing otherwise).
+const std::vector<cCellLatch>& ReplayStartLatches();
+void NoteReplayStartLatches(std::vector<cCellLatch> latches);
 
 // The save keys and the automatic save: play/replay_save.h.

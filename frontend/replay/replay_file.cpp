@@ -1,6 +1,8 @@
 #include "frontend/replay/replay_file.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "base/error_box.h"
 #include "base/files.h"
@@ -20,6 +22,66 @@ constexpr int kExtReplay = 3;
 constexpr int kLastNumberedCopy = 999;
 // Files after this version end with the progress at the start of the play.
 constexpr uint32_t kLastVersionWithoutProgress = 172;
+
+// The start latches follow the progress as a tagged block, written only when
+// the try started with a latch: int32 tag "LTCH", int32 count, then per cell
+// int32 index and int32 value, by ascending index. A file without it (every
+// file without latches, and those of earlier writers) ends as before; the
+// readers before the block ignored what follows the progress.
+constexpr int32_t kLatchTag = 0x4843544C;  // 'L' 'T' 'C' 'H'
+
+// The latches as written: non-zero, inside the map, one per cell, by cell.
+std::vector<cCellLatch> LatchesToWrite(const std::vector<cCellLatch>& latches, long long mapCells) {
+    std::vector<cCellLatch> out;
+    for (const cCellLatch& l : latches)
+        if (l.nValue != 0 && l.nCell >= 0 && l.nCell < mapCells) out.push_back(l);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const cCellLatch& a, const cCellLatch& b) { return a.nCell < b.nCell; });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const cCellLatch& a, const cCellLatch& b) { return a.nCell == b.nCell; }),
+              out.end());
+    return out;
+}
+
+void SaveStartLatches(cByteWriter& w, const std::vector<cCellLatch>& latches, long long mapCells) {
+    const std::vector<cCellLatch> out = LatchesToWrite(latches, mapCells);
+    if (out.empty()) return;
+    w.WriteInt32(kLatchTag);
+    w.WriteInt32(static_cast<int32_t>(out.size()));
+    for (const cCellLatch& l : out) {
+        w.WriteInt32(l.nCell);
+        w.WriteInt32(l.nValue);
+    }
+}
+
+// The block when the bytes after the progress start with its tag (other
+// bytes there are left unread, as they always were). Every count and index
+// is checked against the bytes left and the map of the replay's stage; a
+// block that breaks the rules of the writer is damaged.
+bool LoadStartLatches(cByteReader& r, long long mapCells, std::vector<cCellLatch>& latches) {
+    latches.clear();
+    cByteReader probe = r;
+    if (probe.Left() < 4 || probe.ReadInt32("latch tag") != kLatchTag) return true;
+    r = probe;
+    const int32_t n = r.ReadCount(8, "start latch count");
+    if (!r.ok()) return false;
+    if (n == 0 || n > mapCells)
+        return r.Failf("start latch count %d for a map of %lld cells", n, mapCells);
+    latches.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        cCellLatch l;
+        l.nCell = r.ReadInt32("start latch cell");
+        l.nValue = r.ReadInt32("start latch value");
+        if (!r.ok()) return false;
+        if (l.nCell < 0 || l.nCell >= mapCells)
+            return r.Failf("start latch of cell %d outside a map of %lld cells", l.nCell, mapCells);
+        if (!latches.empty() && l.nCell <= latches.back().nCell)
+            return r.Failf("start latch of cell %d after cell %d", l.nCell, latches.back().nCell);
+        if (l.nValue == 0) return r.Failf("start latch of cell %d with the value 0", l.nCell);
+        latches.push_back(l);
+    }
+    return true;
+}
 
 std::mutex g_hookMutex;
 std::function<SaveTime()> g_nameClock;
@@ -93,6 +155,8 @@ void SaveReplayBodies(cByteWriter& w, uint32_t nVersion, cReplay& replay, const 
         cGameProgress copy(progress);
         copy.SaveAs(w, nVersion);
     }
+    // The stage part carries the start copy's size: the map the latches are of.
+    SaveStartLatches(w, replay.m_vecStartLatches, startStage.MapCellCount());
 }
 
 bool LoadReplayBodies(cByteReader& r, const cLoadContext& ctx, cReplay& replay, cStage& stage, cStage& startStage,
@@ -118,6 +182,10 @@ bool LoadReplayBodies(cByteReader& r, const cLoadContext& ctx, cReplay& replay, 
         }
     }
     if (!r.ok()) return false;
+    if (!LoadStartLatches(r, loaded.MapCellCount(), rec.m_vecStartLatches)) {
+        if (r.ok()) r.Fail("bad start latches");
+        return false;
+    }
     stage = std::move(loaded);
     startStage.TakeStartCopyOf(stage);
     replay.CopyFrom(rec);
@@ -184,4 +252,10 @@ void cReplayFile::DumpExtra(cDumper& d) {
     d.Open("progress");
     m_Progress.Dump(d);
     d.Close();
+    if (!m_Replay.m_vecStartLatches.empty()) {
+        d.Open("start latches");
+        for (const cCellLatch& l : m_Replay.m_vecStartLatches)
+            d.Line("cell " + std::to_string(l.nCell), DumpValue(static_cast<int64_t>(l.nValue)));
+        d.Close();
+    }
 }

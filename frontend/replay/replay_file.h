@@ -2,7 +2,11 @@
 // stage again without the game's stage folder. After the version word: the
 // stage as it stood at the start of the play (its start copy's settings
 // with the played stage's palettes and placements), the replay record, and
-// the game progress at the start of the play (files after version 172).
+// the game progress at the start of the play (files after version 172),
+// then, only when the play's try started with latched map cells, a block of
+// them: int32 tag "LTCH", int32 count (1 to the map's cells), and per cell,
+// by ascending index, int32 index and int32 non-zero value. Bytes after the
+// progress that do not start with the tag are not read, as before the block.
 // Files are written once, complete, under a fresh name, and made read-only.
 #pragma once
 #include <cstdint>
@@ -31,7 +35,7 @@ int WriteReplayFile(cReplay& replay, const std::string& path, const cStage& stag
                     const cGameProgress& progress, bool mayReplace = false);
 // Reads a replay file; 1 read. 0 when it cannot be opened, is newer than the
 // program, or is damaged (shorter than its counts, streams of unequal
-// lengths): an error box names the file, the report gets the reason, and
+// lengths, a latch block that breaks the rules above): an error box names the file, the report gets the reason, and
 // nothing is changed. The stage's path becomes the replay's.
 int ReadReplayFile(cReplay& replay, const std::string& path, cStage& stage, cStage& startStage,
                    cGameProgress& progress);

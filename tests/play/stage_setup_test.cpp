@@ -1,8 +1,10 @@
 // Stage set-up: the map's stride, the shot hit schedule, the music
 // decision, placed charas and items with their serials, groups, the timers,
-// the before-start event, what a retried try starts from, the frame rate,
+// the before-start event, what a retried try starts from (the latches
+// kept for the same stage and carried by its replay), the frame rate,
 // the menu music and the carried start position.
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "base/scene_state.h"
 #include "engine/flow_trigger.h"
 #include "frontend/replay/replay.h"
+#include "frontend/replay/replay_file.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "media/gfx/dd_palette.h"
@@ -21,6 +24,7 @@
 #include "play/message_window.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "play/stage_setup.h"
+#include "records/system_data.h"
 #include "tests/support/stage_builder.h"
 #include "tests/support/play_trace.h"
 #include "tests/support/temp_dir.h"
@@ -84,7 +88,9 @@ class SetupTest : public StageTest {
 protected:
     void TearDown() override {
         g_SceneState.g_nGameType = 0;
+        g_SystemData.OptReplayRecord = 0;
         g_Replay.Reset();
+        g_ReplayPrev.Reset();
         StageTest::TearDown();
     }
     // Playback of the replay in g_Replay, as the replay list starts it.
@@ -198,7 +204,9 @@ TEST_F(SetupTest, SeedComesBeforeTheFirstDrawAndEventDeathsLeaveEveryList) {
     EXPECT_EQ(referrers, (std::vector<cChara*>{&HeroChara(), &g_lstCharas.front()}));
 }
 
-TEST_F(SetupTest, RetriedTryStartsFromFreshCellsAndAClosedHitPass) {
+// A retry rebuilds the cells but keeps each cell's latch, so a latched
+// block is present from its first frame.
+TEST_F(SetupTest, RetriedTryKeepsLatchesOnFreshCellsAndAClosedHitPass) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
     b.Block(5, 5).m_bCondLatch = 1;
@@ -224,11 +232,105 @@ TEST_F(SetupTest, RetriedTryStartsFromFreshCellsAndAClosedHitPass) {
     ASSERT_EQ(m_scene.m_bInHitPass, 1);
 
     Setup();
-    EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, 0);
+    EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, 1);
     EXPECT_EQ(g_vMapCells.at(placed).m_nGraphic, 1);
     EXPECT_EQ(g_vMapCells.at(cell).m_nGraphic, 0);
     EXPECT_EQ(m_scene.m_bInHitPass, 0);
     EXPECT_TRUE(m_scene.m_lstShots.empty());
+}
+
+// Latches survive only a set-up of the same stage within the scene: another
+// stage and a stage entered anew start clear, and a playback starts with the
+// latches its replay carries (none for most replays).
+TEST_F(SetupTest, LatchesKeptOnlyForTheSameStageAndPlaybackTakesTheReplays) {
+    struct Case {
+        const char* name;
+        std::function<void(cScenePlay&)> between;
+        int restart;
+        std::vector<cCellLatch> replayLatches;
+        int latch;
+    } cases[] = {
+        {"a retry of the same stage", [](cScenePlay&) {}, 1, {}, 1},
+        {"another stage", [](cScenePlay&) { g_Stage.m_strPath = "data\\stg4\\Other.stg4_1000"; }, 1, {}, 0},
+        {"the stage entered anew", [](cScenePlay& s) { s.m_bCellsBuilt = false; }, 1, {}, 0},
+        {"a replay's playback", [](cScenePlay&) { PlayBack(); }, 0, {}, 0},
+        // A cell past the map (never read from a file) changes nothing.
+        {"a replay's playback with its latches", [](cScenePlay&) { PlayBack(); }, 0, {{-1, 5}, {3, 2}, {1 << 30, 4}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_SceneState.g_nGameType = 0;
+        StageBuilder b(20, 10);
+        b.Hero(2, 5);
+        b.Block(5, 5).m_bCondLatch = 1;
+        b.Install();
+        g_Stage.m_strPath = "data\\stg4\\Castle.stg4_1000";
+        Setup();
+        const long long placed = StageCellToMapCell(5, 5, m_scene.m_ScrollX.m_nShift);
+        g_vMapCells.at(placed).m_nLatch = 1;
+        c.between(m_scene);
+        g_Replay.m_vecStartLatches = c.replayLatches;
+        Setup(c.restart, 1);
+        EXPECT_EQ(g_vMapCells.at(placed).m_nLatch, c.latch);
+        std::vector<cCellLatch> latched;
+        for (size_t i = 0; i < g_vMapCells.size(); ++i)
+            if (g_vMapCells[i].m_nLatch != 0 && static_cast<long long>(i) != placed)
+                latched.push_back({static_cast<int32_t>(i), g_vMapCells[i].m_nLatch});
+        const std::vector<cCellLatch> others =
+            c.replayLatches.empty() ? std::vector<cCellLatch>{} : std::vector<cCellLatch>{{3, 2}};
+        EXPECT_EQ(latched, others);
+        m_scene.m_bCellsBuilt = false;
+    }
+}
+
+// A recorded try notes the latches it started with (the previous try's go
+// to the previous play); the count of cells is the one a replay file is
+// checked against.
+TEST_F(SetupTest, ARecordedRetryNotesTheLatchesItStartedWith) {
+    g_SystemData.OptReplayRecord = 1;
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Block(5, 5).m_bCondLatch = 1;
+    b.Install();
+    Setup();
+    EXPECT_EQ(static_cast<long long>(g_vMapCells.size()), g_Stage.MapCellCount());
+    EXPECT_TRUE(g_Replay.m_vecStartLatches.empty());
+    const auto placed = static_cast<int32_t>(StageCellToMapCell(5, 5, m_scene.m_ScrollX.m_nShift));
+    g_vMapCells.at(static_cast<size_t>(placed)).m_nLatch = 1;
+    g_vMapCells.at(40).m_nLatch = 3;
+    Setup();
+    EXPECT_EQ(g_Replay.m_vecStartLatches, (std::vector<cCellLatch>{{40, 3}, {placed, 1}}));
+    EXPECT_TRUE(g_ReplayPrev.m_vecStartLatches.empty());
+    Setup();
+    EXPECT_EQ(g_ReplayPrev.m_vecStartLatches, g_Replay.m_vecStartLatches);
+
+    // Not recording: the replay is left as it is.
+    g_SystemData.OptReplayRecord = 0;
+    g_Replay.m_vecStartLatches.clear();
+    Setup();
+    EXPECT_TRUE(g_Replay.m_vecStartLatches.empty());
+}
+
+// A playback's retry reads its replay file again: the latches the file
+// carries are on the cells it builds.
+TEST_F(SetupTest, APlaybackRetryTakesTheLatchesOfItsReplayFile) {
+    testsupport::TempWorkDir dir;
+    StageBuilder b(20, 10);
+    b.Hero(2, 5);
+    b.Block(5, 5).m_bCondLatch = 1;
+    b.Install();
+    const auto placed = static_cast<int32_t>(StageCellToMapCell(5, 5, MapCellShift(20)));
+    cReplay replay;
+    replay.m_vecDirWords = replay.m_vecButtonWords = {0};
+    replay.m_vecDirRuns = replay.m_vecButtonRuns = {30};
+    replay.m_vecStartLatches = {{placed, 1}};
+    ASSERT_EQ(WriteReplayFile(replay, "r.rpl4_1000", g_Stage, g_StageStart, g_Progress), 1) << LastDataFileError();
+    PlayBack();
+    g_Stage.m_strPath = "r.rpl4_1000";
+    Setup(1, 0);
+    ASSERT_EQ(g_bQuit.load(), 0);
+    EXPECT_EQ(g_Replay.m_vecStartLatches, replay.m_vecStartLatches);
+    EXPECT_EQ(g_vMapCells.at(static_cast<size_t>(placed)).m_nLatch, 1);
 }
 
 TEST_F(SetupTest, ToggledCellsAreKeptForTheScenesLife) {

@@ -253,15 +253,33 @@ TEST_F(ReplayDeterminismTest, MenuHeldOpenAndAnF1Save) {
 }
 
 // A miss (the hero walks into the walkers without shooting) and the retry:
-// both tries play back from their own files.
+// the retry keeps the latches of the chance blocks the first try saw, its
+// replay carries them, and both tries play back from their own files.
 TEST_F(ReplayDeterminismTest, RetryAfterAMiss) {
     RemoveGoal();
     Record(600, [](int, int) -> Keys { return {kRight}; });
     ASSERT_EQ(m_tries.size(), 2u);
+    EXPECT_TRUE(g_ReplayPrev.m_vecStartLatches.empty());
+    const std::vector<cCellLatch> kept = g_Replay.m_vecStartLatches;
+    ASSERT_FALSE(kept.empty());
     const int ending = RecordedEnding();
     const std::string first = Write(1), second = Write(0);
     ExpectPlayback(first, m_tries[0], REPLAY_END_MISS);
     ExpectPlayback(second, m_tries[1], ending);
+    EXPECT_EQ(g_Replay.m_vecStartLatches, kept);
+
+    // Played back without its latches, the retry differs from its first
+    // frame: the latches are what makes it play back.
+    cReplay replay;
+    cStage stage, start;
+    cGameProgress progress;
+    ASSERT_TRUE(ReadReplayFile(replay, second, stage, start, progress));
+    replay.m_vecStartLatches.clear();
+    const std::string bare = Path("bare");
+    ASSERT_TRUE(WriteReplayFile(replay, bare, stage, start, progress));
+    ReplayRun run;
+    ASSERT_TRUE(PlayReplayRun(bare, run));
+    EXPECT_EQ(FirstDifference(m_tries[1], run.hashes), 0);
 }
 
 // A message answered in its first round in playback, a choice answered after

@@ -297,6 +297,155 @@ TEST_F(ReplayFileTest, DamagedFilesAreRefusedAndChangeNothing) {
     }
 }
 
+// The latches a try started with follow the progress as a block of their
+// own: tag "LTCH", count, then cell and value per latch. Without latches
+// nothing follows the progress, as in every file written before the block.
+std::vector<uint8_t> LatchBlock(const std::vector<int32_t>& words) {
+    std::vector<uint8_t> b = {'L', 'T', 'C', 'H'};
+    for (int32_t w : words)
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * i)));
+    return b;
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(ReplayFileTest, StartLatchesFollowTheProgressAndRoundTrip) {
+    // 20 x 10 cells: a map of 64 x 30 = 1,920 cells.
+    g_Stage.m_nWidth = g_StageStart.m_nWidth = 20;
+    g_Stage.m_nHeight = g_StageStart.m_nHeight = 10;
+    ASSERT_EQ(g_StageStart.MapCellCount(), 1920);
+    const std::vector<uint8_t> plain = ReadBytes(Write("plain.rpl4_1000"));
+    // Without latches the file is the version, the stage, the replay and
+    // the progress, as it always was.
+    cByteWriter parts;
+    parts.Write(kDataVersion);
+    g_Stage.SaveWithStartHeader(parts, g_StageStart);
+    cReplay bodyOnly = m_replay;
+    bodyOnly.SaveAs(parts, kDataVersion);
+    cGameProgress progressCopy = m_progress;
+    progressCopy.SaveAs(parts, kDataVersion);
+    EXPECT_EQ(plain, parts.Take());
+    // Given out of order, twice for a cell, with a value of 0 and past the
+    // map, they are written as a try's set-up notes them.
+    m_replay.m_vecStartLatches = {{975, 1}, {40, 7}, {975, 2}, {600, 0}, {1920, 1}, {1919, -3}};
+    const std::string path = Write("latched.rpl4_1000");
+    const std::vector<uint8_t> latched = ReadBytes(path);
+    EXPECT_EQ(latched, Joined(plain, LatchBlock({3, 40, 7, 975, 1, 1919, -3})));
+
+    cReplay r;
+    r.m_vecStartLatches = {{5, 5}};
+    cStage stage, start;
+    cGameProgress progress;
+    ASSERT_EQ(ReadReplayFile(r, path, stage, start, progress), 1) << LastDataFileError();
+    const std::vector<cCellLatch> want = {{40, 7}, {975, 1}, {1919, -3}};
+    EXPECT_EQ(r.m_vecStartLatches, want);
+    EXPECT_EQ(r.m_vecDirWords, m_replay.m_vecDirWords);
+    EXPECT_EQ(progress.m_nScore, 1200);
+
+    // Written again from what was read, by the game and by the data tool:
+    // the same bytes.
+    ASSERT_EQ(WriteReplayFile(r, "user_data\\rpl4\\again.rpl4_1000", stage, start, progress), 1);
+    EXPECT_EQ(ReadBytes("user_data\\rpl4\\again.rpl4_1000"), latched);
+    const std::string host = platform::OsPath(path), out = (m_dir.Path() / "tool.rpl4_1000").string();
+    const tool_test::RunResult run = tool_test::RunTool("resave replay '" + host + "' '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadBytes("tool.rpl4_1000"), latched);
+    const tool_test::RunResult dump = tool_test::RunTool("dump replay '" + host + "'");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_NE(dump.output.find("cell 1919"), std::string::npos) << dump.output;
+
+    // A file without the block reads with none, whatever the record held,
+    // and bytes after the progress that are not the block are passed over
+    // as they always were.
+    const std::vector<uint8_t> junk = Joined(plain, {'j', 'u', 'n', 'k', 1, 0, 0, 0});
+    m_dir.WriteFile("junk.rpl4_1000", std::string(junk.begin(), junk.end()));
+    for (const char* name : {"user_data\\rpl4\\plain.rpl4_1000", "junk.rpl4_1000"}) {
+        SCOPED_TRACE(name);
+        r.m_vecStartLatches = want;
+        ASSERT_EQ(ReadReplayFile(r, name, stage, start, progress), 1) << LastDataFileError();
+        EXPECT_TRUE(r.m_vecStartLatches.empty());
+    }
+    // A file of version 172 has no progress: the block follows the replay.
+    cReplayFile file;
+    file.m_Stage = g_Stage;
+    file.m_StageStart = g_StageStart;
+    file.m_Replay = m_replay;
+    const std::vector<uint8_t> v172 = file.SaveBytesAs(172);
+    file.m_Replay.m_vecStartLatches.clear();
+    EXPECT_EQ(v172, Joined(file.SaveBytesAs(172), LatchBlock({3, 40, 7, 975, 1, 1919, -3})));
+    m_dir.WriteFile("old172.rpl4_1000", std::string(v172.begin(), v172.end()));
+    ASSERT_EQ(ReadReplayFile(r, "old172.rpl4_1000", stage, start, progress), 1) << LastDataFileError();
+    EXPECT_EQ(r.m_vecStartLatches, want);
+}
+
+// The committed replays (written before the latch block existed) read with
+// no latches: they play back from clear latches, as they were recorded.
+TEST_F(ReplayFileTest, CommittedReplaysReadWithoutLatches) {
+    const std::filesystem::path replays = std::filesystem::path(TOVARO_SOURCE_DIR) / "tests/play/replays";
+    int files = 0;
+    for (const std::filesystem::path& dir : {replays, replays / "long"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".rpl4_1000") continue;
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            cReplay r;
+            r.m_vecStartLatches = {{1, 1}};
+            cStage stage, start;
+            cGameProgress progress;
+            ASSERT_EQ(ReadReplayFile(r, entry.path().string(), stage, start, progress), 1) << LastDataFileError();
+            EXPECT_TRUE(r.m_vecStartLatches.empty());
+        }
+    }
+    EXPECT_GE(files, 12);
+}
+
+// A latch block that breaks the writer's rules is refused like any damaged
+// replay: a message naming the file, the reason in the report, nothing
+// changed. The map of the stage has 640 cells (width and height 0).
+TEST_F(ReplayFileTest, DamagedLatchBlocksAreRefused) {
+    ASSERT_EQ(g_StageStart.MapCellCount(), 640);
+    const std::vector<uint8_t> plain = ReadBytes(Write("plain.rpl4_1000"));
+    std::vector<int32_t> tooMany = {641};
+    for (int i = 0; i < 641; ++i) tooMany.insert(tooMany.end(), {i, 1});
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"tag alone", LatchBlock({})},
+        {"no latch", LatchBlock({0})},
+        {"negative count", LatchBlock({-1, 3, 1})},
+        {"count beyond the bytes", LatchBlock({3, 3, 1, 4, 1})},
+        {"count beyond the map", LatchBlock(tooMany)},
+        {"negative cell", LatchBlock({1, -1, 1})},
+        {"cell past the map", LatchBlock({1, 640, 1})},
+        {"cell twice", LatchBlock({2, 3, 1, 3, 2})},
+        {"cells out of order", LatchBlock({2, 9, 1, 3, 1})},
+        {"value 0", LatchBlock({1, 3, 0})},
+    };
+    for (const auto& [label, block] : cases) {
+        SCOPED_TRACE(label);
+        const std::vector<uint8_t> bytes = Joined(plain, block);
+        m_dir.WriteFile("bad.rpl4_1000", std::string(bytes.begin(), bytes.end()));
+        platform::CapturedMessageBoxes boxes;
+        cReplay r;
+        r.m_nSeed = 42;
+        r.m_vecStartLatches = {{7, 7}};
+        cStage stage, start;
+        stage.m_nTimeLimit = 99;
+        cGameProgress progress;
+        progress.m_nScore = 5;
+        EXPECT_EQ(ReadReplayFile(r, "bad.rpl4_1000", stage, start, progress), 0);
+        EXPECT_NE(LastDataFileError().find("latch"), std::string::npos) << LastDataFileError();
+        EXPECT_EQ(r.m_nSeed, 42);
+        EXPECT_EQ(r.m_vecStartLatches, (std::vector<cCellLatch>{{7, 7}}));
+        EXPECT_EQ(stage.m_nTimeLimit, 99);
+        EXPECT_EQ(progress.m_nScore, 5);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("bad.rpl4_1000"), std::string::npos);
+        EXPECT_EQ(g_bQuit.load(), 0);
+    }
+}
+
 // The dialogs' writer and the open dialog's reader reach the replay files.
 TEST_F(ReplayFileTest, DialogSaveAndOpenReachTheFiles) {
     g_Replay = m_replay;
