@@ -141,9 +141,14 @@ int cScenePlay::AdvanceStage() {
             return SCENE_WORLDMAP;
         }
         case GAMETYPE_CHALLENGE: {
-            // The chain goes on with the replay buffers as they are: F2 in the
-            // next stage still saves the cleared stage's play.
-            if (g_Progress.m_nNextStage != 0 && LoadNextStage()) return SCENE_PLAY;
+            // The chain's next stage starts with empty replay buffers, as every
+            // stage advance does: F2 there writes its play with the stage now
+            // loaded, so the cleared stage's inputs would be saved over the
+            // wrong map.
+            if (g_Progress.m_nNextStage != 0 && LoadNextStage()) {
+                ClearReplayBuffers();
+                return SCENE_PLAY;
+            }
             g_Progress.MarkChallengeClear(g_SystemData.m_nStageCount);
             g_Progress.SaveChallenge();
             ClearReplayBuffers();

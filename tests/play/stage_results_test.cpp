@@ -139,10 +139,10 @@ TEST_F(StageResultsTest, AdvancePerGameType) {
     EXPECT_EQ(m_scene.AdvanceStage(), SCENE_WORLDMAP);
 }
 
-// A found and loaded next stage plays on; a story or a stage-file chain
-// starts its replay afresh, a challenge keeps the cleared stage's play, which
-// F2 in the next stage saves.
-TEST_F(StageResultsTest, AFoundNextStageKeepsTheReplayOnlyInAChallenge) {
+// A found and loaded next stage plays on, and every game type empties both
+// replay buffers, a challenge's chain too: a kept previous play would be
+// saved by F2 with the next stage's map.
+TEST_F(StageResultsTest, AFoundNextStageEmptiesTheReplayBuffersInEveryGameType) {
     TempWorkDir dir;
     StageBuilder b(20, 10);
     b.Hero(2, 5);
@@ -152,7 +152,7 @@ TEST_F(StageResultsTest, AFoundNextStageKeepsTheReplayOnlyInAChallenge) {
     struct Case {
         int type;
         bool cleared;
-    } cases[] = {{0, true}, {1, true}, {2, false}, {3, true}};
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, true}};
     g_bFreeStage = 0;
     for (const Case& c : cases) {
         g_SceneState.g_nGameType = c.type;
