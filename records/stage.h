@@ -304,7 +304,7 @@ public:
     void ApplySpeedLevel(int32_t nLevel);
 
     // Cells of the map that play builds for this stage, its 10-cell border
-    // included: (1 << the binary digits of width + 19) rows of height + 20,
+    // included: height + 20 rows of (1 << the binary digits of width + 19),
     // worked out in wrapping int32 as play does; 0 or less: no map.
     long long MapCellCount() const;
 
