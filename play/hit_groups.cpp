@@ -148,6 +148,9 @@ PlayResult HitShotOnList(cShot& shot, cCharaGrid::List& charas, cCharaGrid* grid
                 const bool current = grid->Current(charas);
                 if (current && std::memcmp(box, shot.m_adHitBox, sizeof box) == 0) continue;
                 next = current ? at + 1 : grid->Build(charas, grid->NodeAt(at)) + 1;
+                // Charas leave the group lists only after the pass; a chara
+                // gone from the list all the same ends the shot's walk.
+                if (next > charas.size()) return PlayResult::Continue;
                 std::memcpy(box, shot.m_adHitBox, sizeof box);
                 again = true;
                 break;
