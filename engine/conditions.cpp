@@ -10,6 +10,7 @@
 #include "play/chara.h"
 #include "play/chara_computer.h"
 #include "play/chara_player.h"
+#include "play/map_cell_log.h"
 #include "play/item.h"
 #include "play/map_cell.h"
 #include "play/numeric.h"
@@ -95,7 +96,10 @@ bool EvalCond(const cCond& cond, cChara* chara, int32_t* flowVars) {
 }
 
 int CheckBlockConds(cScenePlay*, cMapCell& cell) {
-    return CheckOwnerList(cell.m_vecCond, cell.m_nCondMode, cell.m_bCondLatch, cell.m_nLatch, Hero(), nullptr) ? 1 : 0;
+    const int32_t latch = cell.m_nLatch;
+    const bool hold = CheckOwnerList(cell.m_vecCond, cell.m_nCondMode, cell.m_bCondLatch, cell.m_nLatch, Hero(), nullptr);
+    if (cell.m_nLatch != latch) NoteMapCellLatch(cell);
+    return hold ? 1 : 0;
 }
 
 bool CheckCharaConds(cChara& chara) {

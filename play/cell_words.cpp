@@ -79,22 +79,38 @@ private:
             m_sum += CellDigestShare(i, m_kindHash[kind]);
         }
         m_bRead = true;
+        g_MapCellLog.TakeLatches(m_latches);  // read with the rest
 #ifdef TOVARO_CELL_WORDS_CHECK
         m_nCheckFrom = 0;
 #endif
     }
-    // The logged cells read again and the latches compared.
+    // A cell whose latch is not its kind's any longer takes its new kind.
+    void LookAtLatch(size_t i) {
+        const uint64_t latch = static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch));
+        if (m_kindLatch[m_cells[i]] != latch) Set(i, KindOf(g_vMapCells[i]));
+    }
+    // The logged cells read again, and the latches of the cells whose latch
+    // was written compared (every latch when the log lost some).
     void Update() {
         for (size_t index : m_changed) {
             if (index >= g_vMapCells.size()) continue;
             const uint32_t kind = KindOf(g_vMapCells[index]);
             if (kind != m_cells[index]) Set(index, kind);
         }
-        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
-            const uint64_t latch = static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch));
-            if (m_kindLatch[m_cells[i]] == latch) continue;
-            Set(i, KindOf(g_vMapCells[i]));
+        if (g_MapCellLog.TakeLatches(m_latches)) {
+            for (size_t i : m_latches)
+                if (i < g_vMapCells.size()) LookAtLatch(i);
+        } else {
+            for (size_t i = 0; i < g_vMapCells.size(); ++i) LookAtLatch(i);
         }
+#ifdef TOVARO_CELL_WORDS_CHECK
+        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
+            if (static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch)) == m_kindLatch[m_cells[i]])
+                continue;
+            std::fprintf(stderr, "a map cell's latch changed without NoteMapCellLatch (play/map_cell_log.h)\n");
+            std::abort();
+        }
+#endif
     }
 #ifdef TOVARO_CELL_WORDS_CHECK
     // A block written without the log would leave its old words here: a
@@ -132,6 +148,7 @@ private:
     size_t m_size = 0;
     uint64_t m_serial = 0;
     std::vector<size_t> m_changed;
+    std::vector<size_t> m_latches;
 };
 
 cCellDigestCache g_CellDigestCache;

@@ -22,6 +22,8 @@ void AppendOnce(V& v, const T& value) {
 
 }  // namespace
 
+uint64_t g_nHitBoxMoves = 0;
+
 cChara::cChara() = default;
 
 cChara::cChara(const cChara& other) : cObject(other) { Assign(other); }
@@ -37,6 +39,7 @@ void cChara::Assign(const cChara& other) {
     if (&other == this) return;
     cObject::operator=(other);
     cCharaData::operator=(other);
+    ++g_nHitBoxMoves;  // the boxes are the other chara's now
     // The copied records point at the other chara's definitions.
     m_vFlows.clear();
     for (const cFlow& flow : other.m_vFlows) AddFlow(flow);

@@ -45,10 +45,26 @@ struct CharaGauge {
 };
 // A hit box: the box on the stage, its offset and size relative to the
 // chara's x, y, and the unscaled offset and size.
+// What the hit pass compares to know that no chara's placed box moved since
+// it filed the boxes: every move of a placed box (CharaHitBox::PlaceSpan) and
+// every chara copied onto another (cChara::Assign) counts one. Only a view
+// of the boxes reads it; play never does.
+extern uint64_t g_nHitBoxMoves;
+
 struct CharaHitBox {
-    double box[4] = {};  // left, top, right, bottom
+    double box[4] = {};  // left, top, right, bottom; written through PlaceSpan
     int32_t nOffsetX = 0, nOffsetY = 0, nWidth = 0, nHeight = 0;
     int32_t nBaseOffsetX = 0, nBaseOffsetY = 0, nBaseWidth = 0, nBaseHeight = 0;
+
+    // Places the box on one axis (0 x, 1 y): lo and hi are its two edges.
+    void PlaceSpan(int axis, double lo, double hi) {
+        double& a = box[axis];
+        double& b = box[axis + 2];
+        if (a == lo && b == hi) return;
+        a = lo;
+        b = hi;
+        ++g_nHitBoxMoves;
+    }
 };
 
 // Sides of the contact record.

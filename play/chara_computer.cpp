@@ -43,8 +43,7 @@ void PlaceBox(CharaHitBox& b, double pos, bool vertical) {
     const int off = vertical ? b.nOffsetY : b.nOffsetX;
     const int size = vertical ? b.nHeight : b.nWidth;
     const double lo = WrapAdd(off, TruncToInt(pos));
-    b.box[vertical ? 1 : 0] = lo;
-    b.box[vertical ? 3 : 2] = lo + size - 1;
+    b.PlaceSpan(vertical ? 1 : 0, lo, lo + size - 1);
 }
 
 }  // namespace

@@ -32,12 +32,19 @@ uint32_t BucketOf(int64_t x, int64_t y, uint32_t mask) {
 
 }  // namespace
 
-void cCharaGrid::Build(std::list<cChara*>& charas) {
+void cCharaGrid::Build(List& charas) { Build(charas, charas.end()); }
+
+uint32_t cCharaGrid::Build(List& charas, Node mark) {
+    m_list = &charas;
+    m_stamp = charas.Stamp();
+    m_moves = g_nHitBoxMoves;
     m_nodes.clear();
     m_always.clear();
     m_pairs.clear();
+    uint32_t marked = static_cast<uint32_t>(charas.size());
     for (auto it = charas.begin(); it != charas.end(); ++it) {
         const auto index = static_cast<uint32_t>(m_nodes.size());
+        if (it == mark) marked = index;
         m_nodes.push_back(it);
         int64_t x0, y0, x1, y1;
         if (!SquaresOf((*it)->m_HitBox2.box, x0, y0, x1, y1)) {
@@ -60,23 +67,43 @@ void cCharaGrid::Build(std::list<cChara*>& charas) {
     m_filed.resize(m_pairs.size());
     m_fill.assign(m_start.begin(), m_start.end() - 1);
     for (const Pair& p : m_pairs) m_filed[m_fill[p.bucket]++] = p.index;
+    return marked;
 }
 
-bool cCharaGrid::Candidates(const double box[4], std::vector<Node>& out) {
+bool cCharaGrid::Current(const List& charas) const {
+    return m_list == &charas && m_stamp == charas.Stamp() && m_moves == g_nHitBoxMoves;
+}
+
+bool cCharaGrid::Candidates(const double box[4], uint32_t from, std::vector<uint32_t>& out) {
     out.clear();
+    // A box inverted on an axis meets the boxes that cover the span between
+    // its two edges (BoxesOverlap): those are the charas of the squares of
+    // the span. A box not finite meets more: it is left to the plain test.
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(box[i]) <= 1e12)) return false;
+    const double span[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
+                            std::max(box[1], box[3])};
     int64_t x0, y0, x1, y1;
-    if (!SquaresOf(box, x0, y0, x1, y1)) return false;
-    m_found.assign(m_always.begin(), m_always.end());
+    if (!SquaresOf(span, x0, y0, x1, y1)) return false;
+    // Each bucket's charas are in list order: the part from `from` on.
+    auto take = [&](const uint32_t* first, const uint32_t* last) {
+        out.insert(out.end(), std::lower_bound(first, last, from), last);
+    };
+    take(m_always.data(), m_always.data() + m_always.size());
+    size_t runs = m_always.empty() ? 0 : 1;
     if (!m_start.empty()) {
         for (int64_t x = x0; x <= x1; ++x) {
             for (int64_t y = y0; y <= y1; ++y) {
                 const uint32_t b = BucketOf(x, y, m_mask);
-                m_found.insert(m_found.end(), m_filed.begin() + m_start[b], m_filed.begin() + m_start[b + 1]);
+                const size_t before = out.size();
+                take(m_filed.data() + m_start[b], m_filed.data() + m_start[b + 1]);
+                runs += out.size() != before;
             }
         }
     }
-    std::sort(m_found.begin(), m_found.end());
-    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
-    for (uint32_t i : m_found) out.push_back(m_nodes[i]);
+    // One run is in order already (a chara filed twice in a bucket stands
+    // twice in a row); more are merged. Repeats go.
+    if (runs > 1) std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
 }

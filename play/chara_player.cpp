@@ -59,13 +59,13 @@ void SetCentredBox(CharaHitBox& b, int width, int height, int collisionX, int co
 }
 
 void PlaceBoxX(CharaHitBox& b, double x) {
-    b.box[0] = b.nOffsetX + TruncToInt(x);
-    b.box[2] = b.box[0] + b.nWidth - 1;
+    const double lo = b.nOffsetX + TruncToInt(x);
+    b.PlaceSpan(0, lo, lo + b.nWidth - 1);
 }
 
 void PlaceBoxY(CharaHitBox& b, double y) {
-    b.box[1] = b.nOffsetY + TruncToInt(y);
-    b.box[3] = b.box[1] + b.nHeight - 1;
+    const double lo = b.nOffsetY + TruncToInt(y);
+    b.PlaceSpan(1, lo, lo + b.nHeight - 1);
 }
 
 }  // namespace

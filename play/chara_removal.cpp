@@ -54,7 +54,7 @@ void DetachChara(cChara& c) {
     if (!scene) return;
     // Every group list is searched: the chara's group number may have
     // changed since it was listed.
-    for (std::list<cChara*>& group : scene->m_vCharaGroups) group.remove(&c);
+    for (cCheckedList<cChara*>& group : scene->m_vCharaGroups) group.remove(&c);
 }
 
 cCheckedList<cCharaComputer>::iterator RemoveChara(cCheckedList<cCharaComputer>& list,

@@ -20,6 +20,7 @@
 #include "play/chara_removal.h"
 #include "play/condition_areas.h"
 #include "play/map_cell.h"
+#include "play/map_cell_log.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "play/scene_play.h"
 #include "play/screen_effect.h"
@@ -233,7 +234,10 @@ namespace {
 int BlockCondsHold(cScenePlay& scene, cMapCell& cell, int full) {
     const int32_t latch = cell.m_nLatch;
     const int r = CheckBlockConds(&scene, cell);
-    if (!full) cell.m_nLatch = latch;
+    if (!full && cell.m_nLatch != latch) {
+        cell.m_nLatch = latch;
+        NoteMapCellLatch(cell);
+    }
     return r;
 }
 

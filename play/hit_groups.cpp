@@ -3,6 +3,7 @@
 // the only friend-or-foe rule. The loops' nesting fixes the order of the
 // events, sounds and kills, which replays rely on.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/flow_trigger.h"
 #include "play/chara.h"
@@ -116,51 +117,75 @@ PlayResult HitShotOnChara(cShot& I, cChara& K, bool harmful, bool onScreenOnly, 
     return GiveShotItem(I);
 }
 
+// The charas of a list a shot is tested against, from its first on. With a
+// grid only the candidates the grid gives for the shot's box are tested;
+// the others' boxes do not meet it, and a test that fails the box test
+// changes nothing. A hit runs events, which may move boxes (the shot's
+// too) and add charas: then the grid is filed again if it is no longer
+// current and the candidates are taken again for the rest of the list. A
+// box the grid does not take goes through the list itself.
+PlayResult HitShotOnList(cShot& shot, cCharaGrid::List& charas, cCharaGrid* grid, std::vector<uint32_t>& candidates,
+                         bool harmful, bool onScreenOnly, std::vector<cShot*>& vanishing) {
+    bool hit = false;
+    auto from = charas.begin();
+    if (grid) {
+        if (!grid->Current(charas)) grid->Build(charas);
+        uint32_t next = 0;  // the list position the rest starts at
+        double box[4];
+        std::memcpy(box, shot.m_adHitBox, sizeof box);
+        for (bool again = true; again;) {
+            again = false;
+            if (!grid->Candidates(box, next, candidates)) {
+                from = next == 0 ? charas.begin() : std::next(grid->NodeAt(next - 1));
+                break;
+            }
+            from = charas.end();
+            for (const uint32_t at : candidates) {
+                bool ran = false;
+                const PlayResult r = HitShotOnChara(shot, **grid->NodeAt(at), harmful, onScreenOnly, vanishing, ran);
+                if (r != PlayResult::Continue) return r;
+                if (!ran) continue;
+                const bool current = grid->Current(charas);
+                if (current && std::memcmp(box, shot.m_adHitBox, sizeof box) == 0) continue;
+                next = current ? at + 1 : grid->Build(charas, grid->NodeAt(at)) + 1;
+                // Charas leave the group lists only after the pass; a chara
+                // gone from the list all the same ends the shot's walk.
+                if (next > charas.size()) return PlayResult::Continue;
+                std::memcpy(box, shot.m_adHitBox, sizeof box);
+                again = true;
+                break;
+            }
+        }
+    }
+    for (auto it = from; it != charas.end(); ++it) {
+        // HitShotOnChara's first test, here where most pairs end.
+        if (!BoxesMeet(shot.m_adHitBox, (*it)->m_HitBox2.box)) continue;
+        const PlayResult r = HitShotOnChara(shot, **it, harmful, onScreenOnly, vanishing, hit);
+        if (r != PlayResult::Continue) return r;
+    }
+    return PlayResult::Continue;
+}
+
 // The shots of each group against the charas of every other group, in the
 // sub-steps the stage's hit schedule selects.
 PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
     constexpr size_t kGridCharas = 32;
     cCharaGrid grid;
-    std::vector<cCharaGrid::Node> candidates;
+    std::vector<uint32_t> candidates;
     const bool shotsHit = g_Stage.m_nHitChecks == 0 || scene.m_vSubStepActive.at(scene.m_nSubStep - 1) != 0;
     for (int i = 0; shotsHit && i < groups; ++i) {
         if (scene.m_vShotGroups[i].empty()) continue;
         for (int j = 0; j < groups; ++j) {
             if (j == i) continue;
-            std::list<cChara*>& charas = scene.m_vCharaGroups[j];
+            cCharaGrid::List& charas = scene.m_vCharaGroups[j];
             if (charas.empty()) continue;
             std::vector<cShot*> vanishing;
-            // Many charas: only those the grid gives for a shot's box can be
-            // hit by it, taken in list order. A hit runs events, which may
-            // change the charas: that shot then goes on through the list
-            // itself, and the grid is filed again for the next shot.
             const bool gridded = charas.size() >= kGridCharas && scene.m_vShotGroups[i].size() > 1;
-            bool stale = true;
             for (cShot* shot : scene.m_vShotGroups[i]) {
                 if (shot->m_bFinished || (onScreenOnly && !shot->m_bInView)) continue;
-                const bool harmful = Harmful(*shot);
-                bool hit = false;
-                auto from = charas.begin();
-                if (gridded) {
-                    if (stale) grid.Build(charas);
-                    stale = false;
-                    if (grid.Candidates(shot->m_adHitBox, candidates)) {
-                        from = charas.end();
-                        for (const cCharaGrid::Node& node : candidates) {
-                            const PlayResult r = HitShotOnChara(*shot, **node, harmful, onScreenOnly, vanishing, hit);
-                            if (r != PlayResult::Continue) return r;
-                            if (hit) {
-                                from = std::next(node);
-                                break;
-                            }
-                        }
-                    }
-                }
-                for (auto it = from; it != charas.end(); ++it) {
-                    const PlayResult r = HitShotOnChara(*shot, **it, harmful, onScreenOnly, vanishing, hit);
-                    if (r != PlayResult::Continue) return r;
-                }
-                if (hit) stale = true;
+                const PlayResult r = HitShotOnList(*shot, charas, gridded ? &grid : nullptr, candidates,
+                                                   Harmful(*shot), onScreenOnly, vanishing);
+                if (r != PlayResult::Continue) return r;
             }
             for (cShot* s : vanishing)
                 if (!s->m_bFinished) EraseShot(scene, s);
@@ -255,9 +280,16 @@ void HitShotsOnShots(cScenePlay& scene, int groups) {
         for (int j = i + 1; j < groups; ++j) {
             std::list<cShot*>& gi = scene.m_vShotGroups[i];
             std::list<cShot*>& gj = scene.m_vShotGroups[j];
+            // A pair where neither shot cancels shots does nothing: a shot
+            // that does not cancel is passed over when no shot of j does
+            // (the pass only takes shots out of j).
+            const bool jCancels = std::any_of(gj.begin(), gj.end(), [](const cShot* s) {
+                return s->m_EdShot.m_bCancelShots != 0;
+            });
             for (auto nt = gi.begin(); nt != gi.end();) {
                 cShot* N = *nt;
                 ++nt;
+                if (!jCancels && N->m_EdShot.m_bCancelShots == 0) continue;
                 bool destroyN = false;
                 for (auto ot = gj.begin(); ot != gj.end();) {
                     cShot* O = *ot;

@@ -2,6 +2,8 @@
 
 #include "play/map_cell.h"
 
+#include <functional>
+
 cMapCellLog g_MapCellLog;
 
 bool cMapCellLog::ChangedSince(uint64_t since, std::vector<size_t>& out) const {
@@ -20,4 +22,16 @@ void SetMapCellBlock(cMapCell& cell, size_t index, const cEdBlock& block) {
 void RestoreMapCell(cMapCell& cell, size_t index, const cMapCell& saved) {
     cell = saved;
     g_MapCellLog.Changed(index);
+}
+
+void NoteMapCellLatch(const cMapCell& cell) {
+    const cMapCell* first = g_vMapCells.data();
+    const std::less<const cMapCell*> before;
+    if (!first || before(&cell, first) || !before(&cell, first + g_vMapCells.size())) return;
+    g_MapCellLog.LatchWritten(static_cast<size_t>(&cell - first));
+}
+
+void SetMapCellLatch(cMapCell& cell, size_t index, int32_t latch) {
+    cell.m_nLatch = latch;
+    g_MapCellLog.LatchWritten(index);
 }

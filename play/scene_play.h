@@ -109,8 +109,9 @@ public:
     int32_t m_nStageEndRequest = 0;  // a PlayResult: Continue (none), StageClear or Miss
     cScrollAxis m_ScrollX;  // view 640
     cScrollAxis m_ScrollY;  // view 480
-    // The hero and the computer charas by group number, 8 groups.
-    cCheckedVector<std::list<cChara*>> m_vCharaGroups = cCheckedVector<std::list<cChara*>>(kGroupLists);
+    // The hero and the computer charas by group number, 8 groups. Each list
+    // stamps its every change (what the hit pass's grid compares).
+    cCheckedVector<cCheckedList<cChara*>> m_vCharaGroups = cCheckedVector<cCheckedList<cChara*>>(kGroupLists);
 
     // What runs now: the chara, flow, flow variables and command whose
     // commands are being executed; null outside a chara's flow pass.

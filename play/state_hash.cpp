@@ -203,7 +203,7 @@ void HashProgress(cHasher& h, const cGameProgress& p) {
 
 // The words that come before the cells: what the scene, the progress and
 // the input hold.
-void RecordBeforeCells(const cScenePlay& scene, std::vector<uint64_t>& out) {
+void RecordBeforeCells(const cScenePlay& scene, cStateWords& out) {
     cHasher h(out);
     for (int32_t v : {scene.m_nStageEndRequest, scene.m_nClearMode, scene.m_nFrame, scene.m_nPlayers, scene.m_nTimeLeft,
                       scene.m_bNoTimeLimit, scene.m_bDeathPending, scene.m_nCharaSerial, scene.m_nItemSerial,
@@ -222,7 +222,7 @@ void RecordBeforeCells(const cScenePlay& scene, std::vector<uint64_t>& out) {
 }
 
 // The words that come after the cells: the objects in list order.
-void RecordAfterCells(const cScenePlay& scene, std::vector<uint64_t>& out) {
+void RecordAfterCells(const cScenePlay& scene, cStateWords& out) {
     cHasher h(out);
     for (const cCharaPlayer& p : g_vPlayers) HashPlayer(h, p);
     for (const cCharaComputer& c : g_lstCharas) HashComputer(h, c);

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "play/state_hasher.h"
+
 class cScenePlay;
 
 uint64_t PlayStateHash(const cScenePlay& scene);
@@ -47,6 +49,6 @@ private:
     void Mix(std::vector<uint64_t>& out);
 
     std::vector<Frame> m_frames;
-    std::vector<uint64_t> m_words;
+    cStateWords m_words;
     std::vector<uint64_t> m_done;  // the hashes of frames mixed before Finish
 };

@@ -4,6 +4,10 @@
 // which the processor overlaps). Every way gives the same values.
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "play/state_hasher.h"
 
 namespace {
@@ -83,6 +87,67 @@ __attribute__((target("avx2"))) void MixLanesAvx2(uint64_t* h, size_t lanes, con
     }
 }
 
+// Each chain its own words: eight chains to a 512-bit register, up to four
+// registers side by side (a step of one chain waits on the last). Eight
+// words of each of the eight chains are read at once and turned so that a
+// register holds the same word of each; the last few words are gathered.
+__attribute__((target("avx512f,avx512dq"))) inline void Transpose8(__m512i r[8]) {
+    const __m512i even = _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0);
+    const __m512i odd = _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1);
+    const __m512i lo128 = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0);
+    const __m512i hi128 = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+    const __m512i lo256 = _mm512_set_epi64(11, 10, 9, 8, 3, 2, 1, 0);
+    const __m512i hi256 = _mm512_set_epi64(15, 14, 13, 12, 7, 6, 5, 4);
+    __m512i t[8], u[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm512_permutex2var_epi64(r[k], even, r[k + 1]);     // words 0, 2, 4, 6 of k and k + 1
+        t[k + 1] = _mm512_permutex2var_epi64(r[k], odd, r[k + 1]);  // words 1, 3, 5, 7
+    }
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = _mm512_permutex2var_epi64(t[k], lo128, t[k + 2]);          // words 0, 4 of k .. k + 3
+        u[k + 1] = _mm512_permutex2var_epi64(t[k + 1], lo128, t[k + 3]);  // words 1, 5
+        u[k + 2] = _mm512_permutex2var_epi64(t[k], hi128, t[k + 2]);      // words 2, 6
+        u[k + 3] = _mm512_permutex2var_epi64(t[k + 1], hi128, t[k + 3]);  // words 3, 7
+    }
+    for (int k = 0; k < 4; ++k) {
+        r[k] = _mm512_permutex2var_epi64(u[k], lo256, u[k + 4]);
+        r[k + 4] = _mm512_permutex2var_epi64(u[k], hi256, u[k + 4]);
+    }
+}
+
+template <int kRegs>
+__attribute__((target("avx512f,avx512dq"))) void MixStreamsAvx512(uint64_t* h, const uint64_t* const* words,
+                                                                    size_t count) {
+    V8 x[kRegs];
+    std::memcpy(x, h, sizeof x);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int k = 0; k < kRegs; ++k) {
+            __m512i r[8];
+            for (int j = 0; j < 8; ++j) r[j] = _mm512_loadu_si512(words[8 * k + j] + i);
+            Transpose8(r);
+            for (int j = 0; j < 8; ++j) {
+                const V8 w = (V8)r[j] + kAdd;
+                TOVARO_MIX_V8(x[k], w);
+            }
+        }
+    }
+    if (i < count) {
+        V8 at[kRegs];
+        std::memcpy(at, words, sizeof at);  // the streams' addresses
+        const __m512i none = _mm512_setzero_si512();
+        for (int k = 0; k < kRegs; ++k) at[k] += i * 8;
+        for (; i < count; ++i) {
+            for (int k = 0; k < kRegs; ++k) {
+                const V8 w = (V8)_mm512_mask_i64gather_epi64(none, 0xFF, (__m512i)at[k], nullptr, 1) + kAdd;
+                at[k] += 8;
+                TOVARO_MIX_V8(x[k], w);
+            }
+        }
+    }
+    std::memcpy(h, x, sizeof x);
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -99,6 +164,13 @@ bool HasAvx512() {
 void StateHashMixStreams(uint64_t* h, size_t lanes, const uint64_t* const* words, size_t count) {
     constexpr size_t kGroup = 8;
     size_t first = 0;
+#ifdef TOVARO_HASH_LANES_AVX512
+    static_assert(sizeof(const uint64_t*) == 8);
+    if (lanes >= kGroup && HasAvx512()) {
+        for (; first + 4 * kGroup <= lanes; first += 4 * kGroup) MixStreamsAvx512<4>(h + first, words + first, count);
+        for (; first + kGroup <= lanes; first += kGroup) MixStreamsAvx512<1>(h + first, words + first, count);
+    }
+#endif
     for (; first + kGroup <= lanes; first += kGroup) {
         uint64_t g[kGroup];
         const uint64_t* w[kGroup];

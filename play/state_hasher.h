@@ -3,10 +3,12 @@
 // list to be mixed later (the map cells' words are kept between frames, the
 // objects' words of a batch of frames are mixed together).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,18 +31,67 @@ void StateHashMixLanes(uint64_t* h, size_t lanes, const uint64_t* words, size_t 
 // Chain h[j] mixes the `count` words from words[j] on, for j in [0, lanes).
 void StateHashMixStreams(uint64_t* h, size_t lanes, const uint64_t* const* words, size_t count);
 
+// Words kept to be mixed later (a batch's): a list that grows without
+// clearing the room it adds.
+class cStateWords {
+public:
+    size_t size() const { return m_size; }
+    const uint64_t* data() const { return m_data.get(); }
+    void clear() { m_size = 0; }
+    void push_back(uint64_t v) {
+        if (m_size == m_cap) Reserve(m_size + 1);
+        m_data[m_size++] = v;
+    }
+    // Room for `more` words past `used` (what the list then holds), and
+    // where the words start.
+    uint64_t* Room(size_t used, size_t more) {
+        m_size = used;
+        if (m_cap - used < more) Reserve(used + more);
+        return m_data.get();
+    }
+    size_t capacity() const { return m_cap; }
+    void resize_down(size_t n) { m_size = n; }
+
+private:
+    void Reserve(size_t n) {
+        const size_t cap = std::max(n, m_cap * 2);
+        std::unique_ptr<uint64_t[]> grown(new uint64_t[cap]);
+        if (m_size) std::memcpy(grown.get(), m_data.get(), m_size * sizeof(uint64_t));
+        m_data = std::move(grown);
+        m_cap = cap;
+    }
+    std::unique_ptr<uint64_t[]> m_data;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+};
+
 class cStateHasher {
 public:
     explicit cStateHasher(uint64_t start = kStateHashStart) : m_h(start) {}
     // Words go to `record` instead of being mixed.
     explicit cStateHasher(std::vector<uint64_t>& record) : m_record(&record) {}
+    // The same, written in place into room the list holds ahead: the list's
+    // size counts the words once this hasher is gone.
+    explicit cStateHasher(cStateWords& record) : m_fill(&record) { MakeRoom(); }
+    ~cStateHasher() {
+        if (m_fill) m_fill->resize_down(static_cast<size_t>(m_cur - m_fill->data()));
+    }
+    cStateHasher(const cStateHasher&) = delete;
+    cStateHasher& operator=(const cStateHasher&) = delete;
 
     __attribute__((always_inline)) void Word(uint64_t v) {
-        if (m_record) m_record->push_back(v);
-        else m_h = StateHashMix(m_h, v);
+        if (m_fill) {
+            if (m_cur == m_end) [[unlikely]]
+                MakeRoom();
+            *m_cur++ = v;
+        } else if (m_record) {
+            m_record->push_back(v);
+        } else {
+            m_h = StateHashMix(m_h, v);
+        }
     }
     template <class T>
-    void Add(const T& v) {
+    __attribute__((always_inline)) void Add(const T& v) {
         if constexpr (std::is_enum_v<T>) {
             Word(static_cast<uint64_t>(static_cast<std::underlying_type_t<T>>(v)));
         } else if constexpr (std::is_floating_point_v<T>) {
@@ -64,8 +115,18 @@ public:
     uint64_t Value() const { return m_h; }
 
 private:
+    __attribute__((noinline)) void MakeRoom() {
+        const size_t used = m_cur ? static_cast<size_t>(m_cur - m_fill->data()) : m_fill->size();
+        uint64_t* const data = m_fill->Room(used, 4096);
+        m_cur = data + used;
+        m_end = data + m_fill->capacity();
+    }
+
     uint64_t m_h = kStateHashStart;
     std::vector<uint64_t>* m_record = nullptr;
+    cStateWords* m_fill = nullptr;
+    uint64_t* m_cur = nullptr;
+    uint64_t* m_end = nullptr;
 };
 
 // The registered fields, strings and value vectors of a definition record;
@@ -79,7 +140,7 @@ public:
     bool Above(uint32_t n) const { return kDataVersion > n; }
     bool Below(uint32_t n) const { return kDataVersion < n; }
     template <class T>
-    void Field(const char*, T& v) {
+    __attribute__((always_inline)) void Field(const char*, T& v) {
         m_h.Add(v);
     }
     void Dropped(const char*, int, int = 1) {}

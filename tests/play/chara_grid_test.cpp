@@ -1,6 +1,7 @@
 // The grid of the hit pass: for any box, the charas it gives are in list
 // order and hold every chara whose shot box meets the box, also for boxes
-// that are huge, inverted, on negative coordinates or not numbers.
+// that are huge, inverted, on negative coordinates or not numbers; and it
+// knows when a change of the list or of a box leaves it stale.
 #include "play/chara_grid.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ void SetBox(double* b, double l, double t, double r, double bt) {
 TEST(CharaGrid, GivesEveryMeetingCharaInListOrder) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     std::deque<cCharaComputer> charas(400);
-    std::list<cChara*> group;
+    cCheckedList<cChara*> group;
     Lcg rng;
     for (size_t i = 0; i < charas.size(); ++i) {
         double* b = charas[i].m_HitBox2.box;
@@ -54,25 +55,80 @@ TEST(CharaGrid, GivesEveryMeetingCharaInListOrder) {
         const double x = rng.Next(-2500, 4500), y = rng.Next(-800, 1800);
         boxes.push_back({x, y, x + rng.Next(0, 64), y + rng.Next(0, 64)});
     }
+    // Inverted on one axis or both (a box of no width is one dot inverted).
+    for (int i = 0; i < 100; ++i) {
+        const double x = rng.Next(-2500, 4500), y = rng.Next(-800, 1800);
+        const double w = i % 3 == 1 ? rng.Next(0, 64) : -rng.Next(0, 300), h = i % 3 == 0 ? rng.Next(0, 64) : -1;
+        boxes.push_back({x, y, x + w, y + h});
+    }
     boxes.push_back({127, 127, 128, 128});  // across a square's corner
     boxes.push_back({128, 0, 128, 0});       // a point on a square's edge
     for (const auto& b : boxes) {
-        std::vector<cCharaGrid::Node> got;
-        ASSERT_TRUE(grid.Candidates(b.data(), got));
-        std::vector<const cChara*> meeting, given;
-        for (cChara* c : group)
-            if (BoxesOverlap(b.data(), c->m_HitBox2.box)) meeting.push_back(c);
-        for (const auto& n : got)
-            if (BoxesOverlap(b.data(), (*n)->m_HitBox2.box)) given.push_back(*n);
-        EXPECT_EQ(given, meeting) << b[0] << "," << b[1];
-        for (size_t k = 1; k < got.size(); ++k)
-            EXPECT_LT(std::distance(group.begin(), got[k - 1]), std::distance(group.begin(), got[k]));
+        // From the first chara, and from a place in the list on.
+        for (const uint32_t from : {0u, 150u}) {
+            std::vector<uint32_t> got;
+            ASSERT_TRUE(grid.Candidates(b.data(), from, got));
+            std::vector<const cChara*> meeting, given;
+            uint32_t at = 0;
+            for (cChara* c : group)
+                if (at++ >= from && BoxesOverlap(b.data(), c->m_HitBox2.box)) meeting.push_back(c);
+            for (const uint32_t i : got) {
+                EXPECT_EQ(std::distance(group.begin(), grid.NodeAt(i)), i);
+                if (BoxesOverlap(b.data(), (*grid.NodeAt(i))->m_HitBox2.box)) given.push_back(*grid.NodeAt(i));
+            }
+            EXPECT_EQ(given, meeting) << b[0] << "," << b[1] << " from " << from;
+            for (size_t k = 1; k < got.size(); ++k) EXPECT_LT(got[k - 1], got[k]) << "in list order, each once";
+        }
     }
-    std::vector<cCharaGrid::Node> got;
-    const double huge[4] = {0, 0, 1e6, 10}, odd[4] = {nan, 0, 1, 1}, inverted[4] = {10, 10, 0, 0};
-    EXPECT_FALSE(grid.Candidates(huge, got)) << "a box over many squares is tested against every chara";
-    EXPECT_FALSE(grid.Candidates(odd, got));
-    EXPECT_FALSE(grid.Candidates(inverted, got));
+    std::vector<uint32_t> got;
+    const double huge[4] = {0, 0, 1e6, 10}, odd[4] = {nan, 0, 1, 1}, odd2[4] = {0, 0, nan, 1};
+    EXPECT_FALSE(grid.Candidates(huge, 0, got)) << "a box over many squares is tested against every chara";
+    EXPECT_FALSE(grid.Candidates(odd, 0, got));
+    EXPECT_FALSE(grid.Candidates(odd2, 0, got));
+}
+
+// The grid is current until the list changes, a chara's box is placed
+// elsewhere or a chara is copied onto another; a box placed where it was
+// leaves it current. Filed again, it gives a node's position in the list.
+TEST(CharaGrid, KnowsWhenTheListOrABoxChanged) {
+    std::deque<cCharaComputer> charas(40);
+    cCheckedList<cChara*> group, other;
+    for (size_t i = 0; i < charas.size(); ++i) {
+        charas[i].m_HitBox2.nWidth = charas[i].m_HitBox2.nHeight = 16;
+        charas[i].m_HitBox2.PlaceSpan(0, i * 40.0, i * 40.0 + 15);
+        charas[i].m_HitBox2.PlaceSpan(1, 0, 15);
+        group.push_back(&charas[i]);
+    }
+    cCharaGrid grid;
+    grid.Build(group);
+    EXPECT_TRUE(grid.Current(group));
+    EXPECT_FALSE(grid.Current(other)) << "filed from another list";
+
+    charas[5].m_HitBox2.PlaceSpan(1, 0, 15);
+    EXPECT_TRUE(grid.Current(group)) << "placed where it was";
+    charas[5].m_HitBox2.PlaceSpan(1, 1, 16);
+    EXPECT_FALSE(grid.Current(group));
+    grid.Build(group);
+    charas[6].Assign(charas[7]);
+    EXPECT_FALSE(grid.Current(group)) << "a chara copied onto another";
+    grid.Build(group);
+    other.push_back(&charas[0]);
+    EXPECT_TRUE(grid.Current(group)) << "another list changed";
+
+    cCharaComputer late;
+    late.m_HitBox2.PlaceSpan(0, 0, 15);
+    late.m_HitBox2.PlaceSpan(1, 0, 15);
+    group.push_back(&late);
+    EXPECT_FALSE(grid.Current(group));
+    EXPECT_EQ(grid.Build(group, std::next(group.begin(), 7)), 7u);
+    const double box[4] = {0, 0, 15, 15};
+    std::vector<uint32_t> got;
+    ASSERT_TRUE(grid.Candidates(box, 0, got));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), 0u);
+    EXPECT_EQ(got.back(), 40u) << "the chara added at the end is filed";
+    group.remove(&late);
+    EXPECT_FALSE(grid.Current(group)) << "a removal";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // kills: groups never meeting themselves, passing and vanishing shots,
 // swords, shots against shots, the shot schedule, the knock-back order, an
 // early return, and a shot item given to the hero.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -414,6 +416,66 @@ TEST_F(HitPassTest, OnScreenSwitchLetsShotsInViewHit) {
     EXPECT_EQ(m_scene.HitGroups(), PlayResult::Continue);
     EXPECT_EQ(seen.m_lstHitCharas, (std::list<int32_t>{1}));
     EXPECT_TRUE(away.m_lstHitCharas.empty());
+}
+
+// With many charas in a group the pass finds a shot's charas through a grid
+// it files once and keeps while nothing it depends on changes. A hit event
+// that moves a chara or the shot, or summons a chara, must be seen by the
+// rest of the same shot's walk, in list order, as the plain walk sees it.
+std::function<void(cChara&)> g_onFirstHit;
+void ChangeOnHit(cChara& c, int trigger, cChara* partner, int group) {
+    TraceEvent(c, trigger, partner, group);
+    if (trigger == 9 && g_onFirstHit) std::exchange(g_onFirstHit, nullptr)(c);
+}
+
+TEST_F(HitPassTest, GriddedWalkSeesWhatAHitEventChanges) {
+    struct Case {
+        const char* what;
+        std::vector<int> onShotAtStart;  // keys placed on the shot's cell
+        std::function<void(cShot&)> change;
+        std::list<int32_t> hit;
+    };
+    // Chara k stands in cell (10 + k % 20, 4 + k / 20 * 2) unless it starts
+    // on the shot's cell (34, 12).
+    auto move = [](int key, int c, int r) {
+        for (cCharaComputer& ch : g_lstCharas)
+            if (ch.m_nKey == key) ch.PlaceAtCell(c - 10, r - 10);
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", {3, 30}, nullptr, {3, 30}},
+        {"a later chara moved onto the shot", {3}, [&](cShot&) { move(30, 34, 12); }, {3, 30}},
+        {"an earlier chara moved onto the shot", {10}, [&](cShot&) { move(5, 34, 12); }, {10}},
+        {"a later chara moved away", {3, 30}, [&](cShot&) { move(30, 36, 2); }, {3}},
+        {"the shot moved onto a later chara", {3},
+         [](cShot& s) {
+             s.m_dX = 15 * 32 + 8;  // chara 25's cell
+             s.m_dY = 6 * 32 + 8;
+             s.UpdateHitBoxX();
+             s.UpdateHitBoxY();
+         },
+         {3, 25}},
+        {"a chara summoned onto the shot", {3}, [this](cShot&) { Chara(41, 1, 34, 12); }, {3, 41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lstCharas.clear();
+        m_scene.m_vCharaGroups.assign(8, {});
+        m_scene.m_lstShots.clear();
+        m_scene.m_vShotGroups.assign(8, {});
+        for (int k = 1; k <= 40; ++k) {
+            const bool on = std::find(c.onShotAtStart.begin(), c.onShotAtStart.end(), k) != c.onShotAtStart.end();
+            Chara(k, 1, on ? 34 : 10 + k % 20, on ? 12 : 4 + k / 20 * 2);
+        }
+        cShot& shot = ShotAt(0, 34, 12);
+        shot.m_EdShot.m_bPassCharas = 1;
+        ShotAt(0, 2, 2).m_EdShot.m_bPassCharas = 1;  // a second shot, so that the pass files a grid
+        if (c.change) g_onFirstHit = [&](cChara&) { c.change(shot); };
+        testsupport::PlayTrace().trigger = ChangeOnHit;
+        EXPECT_EQ(m_scene.HitGroups(), PlayResult::Continue);
+        EXPECT_EQ(shot.m_lstHitCharas, c.hit);
+        g_onFirstHit = nullptr;
+        Take();
+    }
 }
 
 }  // namespace

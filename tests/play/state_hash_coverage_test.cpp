@@ -142,7 +142,7 @@ TEST_F(StateHashCoverageTest, EveryCellFieldChangesTheHash) {
         return poke.Name();
     });
     ExpectEachChanges("cell latch", 1, [](int) {
-        g_vMapCells[23].m_nLatch = 1;
+        SetMapCellLatch(g_vMapCells[23], 23, 1);
         return std::string("m_nLatch");
     });
 }
@@ -229,7 +229,7 @@ TEST_F(StateHashCoverageTest, BatchEqualsFrameByFrame) {
             block.m_strName = std::string(size_t(frame % 3), 'n');  // words of another length
             SetMapCellBlock(g_vMapCells[size_t(frame % 24)], size_t(frame % 24), block);
         }
-        if (frame % 13 == 6) g_vMapCells[size_t(frame % 24)].m_nLatch = 1;
+        if (frame % 13 == 6) SetMapCellLatch(g_vMapCells[size_t(frame % 24)], size_t(frame % 24), 1);
         if (frame % 7 == 3) g_lstCharas.emplace_back();
         batch.Add(*m_scene);
         alone.push_back(PlayStateHash(*m_scene));
@@ -256,6 +256,15 @@ TEST_F(StateHashCoverageTest, ABlockWrittenPastTheLogIsCaught) {
             for (int i = 0; i < 16; ++i) PlayStateHash(*m_scene);
         },
         "SetMapCellBlock");
+}
+#endif
+
+#ifdef TOVARO_CELL_WORDS_CHECK
+TEST_F(StateHashCoverageTest, ALatchWrittenPastTheLogIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PlayStateHash(*m_scene);
+    g_vMapCells[3].m_nLatch = 1;
+    EXPECT_DEATH(PlayStateHash(*m_scene), "NoteMapCellLatch");
 }
 #endif
 

@@ -29,6 +29,7 @@ protected:
         g_lstCharas.clear();
         g_lstCharas.emplace_back();
         g_vMapCells.assign(16, cMapCell());
+        g_MapCellLog.Remade();  // a map made anew, as the stage set-up notes it
     }
     void TearDown() override {
         g_vPlayers.clear();
@@ -48,7 +49,7 @@ TEST_F(StateHashTest, ChangesWithPlayStateOnly) {
         {"hero x by one ulp", [] { g_vPlayers[0].m_dX = 5e-324; }},
         {"chara HP", [] { g_lstCharas.front().m_nHP = 3; }},
         {"chara definition", [] { g_lstCharas.front().m_Def.m_nAttack = 2; }},
-        {"cell latch", [] { g_vMapCells[5].m_nLatch = 1; }},
+        {"cell latch", [] { SetMapCellLatch(g_vMapCells[5], 5, 1); }},
         {"frame", [this] { m_scene.m_nFrame = 1; }},
         {"stage switch", [this] { m_scene.m_vStageSwitches.at(59) = 1; }},
         {"generator", [] { Rand(); }},
@@ -92,7 +93,10 @@ TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
             const size_t i = static_cast<size_t>(f) % g_vMapCells.size();
             SetMapCellBlock(g_vMapCells[i], i, wall);
         },
-        [](int f) { g_vMapCells[static_cast<size_t>(f) * 7 % g_vMapCells.size()].m_nLatch = f; },
+        [](int f) {
+            const size_t i = static_cast<size_t>(f) * 7 % g_vMapCells.size();
+            SetMapCellLatch(g_vMapCells[i], i, f);
+        },
         [](int) {},
         [](int f) {
             g_vMapCells.assign(static_cast<size_t>(30 + f % 3), cMapCell());
@@ -124,7 +128,7 @@ TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
     // The cells' words themselves: the blocks' fields and latch of each cell.
     g_vMapCells.assign(3, cMapCell());
     g_MapCellLog.Remade();
-    g_vMapCells[1].m_nLatch = 2;
+    SetMapCellLatch(g_vMapCells[1], 1, 2);
     const uint64_t hash = PlayStateHash(m_scene);
     SetMapCellBlock(g_vMapCells[2], 2, wall);
     EXPECT_NE(PlayStateHash(m_scene), hash) << "one cell's block";
@@ -170,7 +174,7 @@ TEST_F(StateHashTest, OneCellChangeShowsInTheOldAndTheNewCellHash) {
         {"block of the first cell", [&] { SetMapCellBlock(g_vMapCells[0], 0, wall); }},
         {"block of a middle cell", [&] { SetMapCellBlock(g_vMapCells[151], 151, wall); }},
         {"block of the last cell", [&] { SetMapCellBlock(g_vMapCells[n - 1], n - 1, ladder); }},
-        {"latch of a middle cell", [&] { g_vMapCells[150].m_nLatch = 1; }},
+        {"latch of a middle cell", [&] { SetMapCellLatch(g_vMapCells[150], 150, 1); }},
         {"two cells trade blocks",
          [&] {
              const cMapCell a = g_vMapCells[3], b = g_vMapCells[6];

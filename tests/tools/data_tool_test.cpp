@@ -9,6 +9,7 @@
 #include "records/cond.h"
 #include "tools/data/data_kinds.h"
 #include "records/ed_move.h"
+#include "frontend/replay/replay_file.h"
 #include "tests/records/test_util.h"
 #include "tests/support/run_tool.h"
 
@@ -105,6 +106,31 @@ TEST(DataTool, CheckNeedsAFolder) {
     EXPECT_EQ(empty.status, 1) << empty.output;
     EXPECT_NE(empty.output.find("System.dat"), std::string::npos) << empty.output;
     EXPECT_EQ(RunTool("check " + dir.File("missing")).status, 1);
+}
+
+// A replay made wider for timing the replay check: both stage copies take
+// the width; a width that is no number of cells, too large for the stage's
+// dots, or narrower than the stage is refused with a line and no file.
+TEST(DataTool, WidenGivesTheReplaysStageMoreCells) {
+    rec_test::ScratchDir dir;
+    cReplayFile replay;
+    replay.m_Stage.m_nWidth = replay.m_StageStart.m_nWidth = 20;
+    replay.m_Stage.m_nHeight = replay.m_StageStart.m_nHeight = 15;
+    replay.StripCR();
+    WriteBytes(dir.File("r.in"), replay.SaveBytes());
+    const RunResult r = RunTool("widen " + dir.File("r.in") + " " + dir.File("r.out") + " 20000");
+    ASSERT_EQ(r.status, 0) << r.output;
+    cReplayFile wide;
+    ASSERT_TRUE(wide.LoadBytes(ReadBytes(dir.File("r.out")), "r"));
+    EXPECT_EQ(wide.m_Stage.m_nWidth, 20000);
+    EXPECT_EQ(wide.m_StageStart.m_nWidth, 20000);
+    EXPECT_EQ(wide.m_Stage.m_nHeight, 15);
+    for (const char* width : {"0", "-5", "abc", "12x", "67108864", "99999999999999999999", "10"}) {
+        const RunResult bad = RunTool("widen " + dir.File("r.in") + " " + dir.File("bad.out") + " " + width);
+        EXPECT_NE(bad.status, 0) << width;  // "-5" reads as an unknown option
+        EXPECT_NE(bad.output.find("tovaro-data: "), std::string::npos) << width << ": " << bad.output;
+        EXPECT_FALSE(platform::PathExists(dir.File("bad.out"))) << width;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // folder the way the player reads them: against the game's database, system
 // data, common palette and world map (those of the current folder, or of
 // --game DIR; the program's defaults where the folder has none).
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -23,6 +26,8 @@
 #include "tools/data/data_kinds.h"
 #include "records/database.h"
 #include "records/system_data.h"
+#include "frontend/replay/replay_file.h"
+#include "records/stage.h"
 
 namespace {
 
@@ -32,6 +37,9 @@ void PrintHelp(FILE* out) {
                  "  tovaro-data [--game DIR] resave KIND IN OUT   load IN as the player does and save it at version %u\n"
                  "  tovaro-data [--game DIR] dump KIND FILE       print FILE with field names\n"
                  "  tovaro-data check GAME_DIR                    load every data file of a game folder, report problems\n"
+                 "  tovaro-data [--game DIR] widen IN OUT CELLS   copy the replay IN to OUT with its stage CELLS cells\n"
+                 "                                                wide (empty cells on the right): a wide stage to time\n"
+                 "                                                tovaro --verify-replay on\n"
                  "  tovaro-data --help, -h                        this text\n"
                  "  tovaro-data --version                         the program's name and version\n"
                  "A file is read against the game it belongs to: the database, system data, common palette\n"
@@ -103,6 +111,34 @@ int Dump(const char* kindName, const std::string& file) {
     if (!LoadDataKind(*kind, *rec, file)) return Fail(LastDataFileError());
     std::printf("%s: %s, file version %u\n", platform::Cp932ToUtf8(file).c_str(), kind->szName, g_nFileVersion);
     std::fputs(rec->DumpText().c_str(), stdout);
+    return 0;
+}
+
+// A copy of a replay whose stage (at the start and as played) is wider.
+int Widen(const std::string& in, const std::string& out, const char* cellsArg) {
+    char* end = nullptr;
+    errno = 0;
+    const long long cells = std::strtoll(cellsArg, &end, 10);
+    // Cells are 32 dots: the stage's width in dots stays an int32.
+    if (end == cellsArg || *end != '\0' || errno != 0 || cells < 1 || cells > INT32_MAX / 32) {
+        std::fprintf(stderr, "tovaro-data: the width must be a number of cells from 1 to %d, not %s\n",
+                     INT32_MAX / 32, cellsArg);
+        return 1;
+    }
+    const cDataKind* kind = KindOrFail("replay");
+    if (!kind) return 1;
+    auto rec = kind->pfnMake();
+    if (!LoadDataKind(*kind, *rec, in)) return Fail(LastDataFileError());
+    auto& replay = static_cast<cReplayFile&>(*rec);
+    for (cStage* stage : {&replay.m_Stage, &replay.m_StageStart}) {
+        if (stage->m_nWidth > cells) {
+            std::fprintf(stderr, "tovaro-data: the stage is %d cells wide already, more than %lld\n",
+                         static_cast<int>(stage->m_nWidth), cells);
+            return 1;
+        }
+        stage->m_nWidth = static_cast<int32_t>(cells);
+    }
+    if (!SaveDataKind(*kind, *rec, out)) return Fail(LastDataFileError());
     return 0;
 }
 
@@ -244,13 +280,14 @@ int main(int argc, char** argv) {
     if (cmd == "check" && args.size() == 2 && !gameDir) return Check(args[1]);
     const bool bResave = cmd == "resave" && args.size() == 4;
     const bool bDump = cmd == "dump" && args.size() == 3;
-    if (!bResave && !bDump) {
+    const bool bWiden = cmd == "widen" && args.size() == 4;
+    if (!bResave && !bDump && !bWiden) {
         std::fprintf(stderr, "tovaro-data: bad command line (see --help)\n");
         return 1;
     }
     // The files named are where the user is; the game may be elsewhere.
     std::vector<std::string> files;
-    for (size_t i = 2; i < args.size(); ++i) {
+    for (size_t i = bWiden ? 1 : 2; i < args.size() - (bWiden ? 1 : 0); ++i) {
         std::string path = args[i];
         if (gameDir) {
             std::error_code ec;
@@ -265,5 +302,6 @@ int main(int argc, char** argv) {
     }
     LoadGameContext(true);
     if (bResave) return Resave(args[1], files[0], files[1]);
+    if (bWiden) return Widen(files[0], files[1], args[3]);
     return Dump(args[1], files[0]);
 }
