@@ -221,12 +221,19 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view cp932Path) {
     FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) return std::nullopt;
     std::vector<uint8_t> data;
-    // Room for the whole file at once (it may still grow or shrink meanwhile).
+    // The whole file read at once into its place (it may still grow or
+    // shrink meanwhile: a short read ends it, a full one looks for more).
     struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
+    bool more = true;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        data.resize(size);
+        const size_t n = std::fread(data.data(), 1, size, f);
+        data.resize(n);
+        more = n == size;
+    }
     uint8_t buf[65536];
-    for (;;) {
+    while (more) {
         size_t n = std::fread(buf, 1, sizeof buf, f);
         data.insert(data.end(), buf, buf + n);
         if (n < sizeof buf) break;

@@ -232,8 +232,21 @@ void RecordAfterCells(const cScenePlay& scene, cStateWords& out) {
 
 }  // namespace
 
-cStateHashBatch::cStateHashBatch() = default;
-cStateHashBatch::~cStateHashBatch() = default;
+namespace {
+// The words' storage of the last batch of this thread: a batch holds the
+// words of a few dozen frames, and a check that plays run after run takes
+// it over instead of growing a new one each time.
+thread_local std::vector<uint64_t> t_spareWords;
+}  // namespace
+
+cStateHashBatch::cStateHashBatch() {
+    m_words.swap(t_spareWords);
+    m_words.clear();
+}
+
+cStateHashBatch::~cStateHashBatch() {
+    if (m_words.capacity() > t_spareWords.capacity()) m_words.swap(t_spareWords);
+}
 
 void cStateHashBatch::Add(const cScenePlay& scene) {
     Frame f;
@@ -244,6 +257,10 @@ void cStateHashBatch::Add(const cScenePlay& scene) {
     m_words.push_back(CurrentCellDigest());
     RecordAfterCells(scene, m_words);
     f.words[1] = m_words.size();
+    // Frames of a play take about as many words each: room for a whole
+    // batch at once spares the copies of a growing list.
+    if (m_frames.empty() && m_words.capacity() < m_words.size() * kLanes + m_words.size() / 2)
+        m_words.reserve(m_words.size() * kLanes + m_words.size() / 2);
     m_frames.push_back(f);
     if (m_frames.size() == kLanes) Mix(m_done);
 }

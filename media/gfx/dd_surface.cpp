@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "base/checked_vector.h"
 #include "base/error_box.h"
@@ -103,7 +104,9 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int colourKey, in
         sd->nWidth = sd->nTexWidth = width;
         sd->nHeight = sd->nTexHeight = height;
         sd->nMemory = used;
-        DDFillRect(sd, 0, 0, width, height, 0);
+        // A new surface is all zeros: colour 0 needs a fill only where its
+        // pixel is not 0.
+        if (PalNumToRGB(0) != 0) DDFillRect(sd, 0, 0, width, height, 0);
         return true;
     }
     DTDATA& dt = *sd->lpDT;
@@ -207,7 +210,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int colo
             return SURF_LOADIMAGE_ERR;
         }
         if (!DDCreateSurface(sd, dib->width, dib->height, colourKey, memory, 0, 0, 0)) return SURF_CREATE_ERR;
-        if (!CopyBitmap(sd, file, bpp, buildIndexMap, mirrorW, mirrorH)) return SURF_LOADIMAGE_ERR;
+        if (!CopyBitmap(sd, file, *dib, bpp, buildIndexMap, mirrorW, mirrorH)) return SURF_LOADIMAGE_ERR;
         sd->nMirrorW = mirrorW;
         sd->nMirrorH = mirrorH;
         sd->nWidth = sd->nTexWidth = dib->width;
@@ -260,7 +263,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int colo
     }
     if (dt.nMemType == DTMEMORYTYPE_VIDEO_RT) {
         dt.bRenderTarget = 0;
-        HRESULT hr = D3DXCreateTextureFromFileEx(dev, file, tw, th, 0, lpDTCon->fmtTex, POOL_MANAGED, key, dt.lpTexture);
+        HRESULT hr = D3DXCreateTextureFromDib(dev, *dib, tw, th, 0, lpDTCon->fmtTex, POOL_MANAGED, key, dt.lpTexture);
         if (hr == D3DERR_OUTOFVIDEOMEMORY) {
             ReportLogfDebug(SJ("VRAM不足のためシステムメモリにテクスチャを作成します。(%s)").c_str(), file.c_str());
             dt.nMemType = DTMEMORYTYPE_SYSTEM;
@@ -270,8 +273,8 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int colo
         }
     }
     if (dt.nMemType == DTMEMORYTYPE_SYSTEM && !reload) {
-        HRESULT hr = D3DXCreateTextureFromFileEx(dev, file, tw, th, USAGE_DYNAMIC, lpDTCon->fmtTex, POOL_SYSTEMMEM, key,
-                                                 dt.lpTexture);
+        HRESULT hr =
+            D3DXCreateTextureFromDib(dev, *dib, tw, th, USAGE_DYNAMIC, lpDTCon->fmtTex, POOL_SYSTEMMEM, key, dt.lpTexture);
         if (FAILED_HR(hr)) {
             ReportLogfDebug("D3DXCreateTextureFromFileEx Err %x %s", unsigned(hr), file.c_str());
             FatalTextureFailure();
@@ -423,6 +426,13 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
     if (lpDTCon || file.empty()) return true;
     auto dib = LoadDib(file);
     if (!dib) return false;
+    return CopyBitmap(sd, file, *dib, bpp, buildIndexMap, mirrorW, mirrorH);
+}
+
+bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, const cDib& bitmap, int bpp, int buildIndexMap,
+                int mirrorW, int mirrorH) {
+    if (lpDTCon || file.empty()) return true;
+    const cDib* dib = &bitmap;
     const int w = dib->width, h = dib->height;
     if (bpp == 8 || (bpp == 16 && dib->bitCount != 8)) {
         DDLOCK lock(sd);
@@ -435,6 +445,8 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
             }
             if (img.Width() != w || img.Height() != h) {
                 DebugLogf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", file.c_str(), img.Width(), img.Height(), w, h);
+            } else if (!mirrorW && !mirrorH && img.Bpp() == 1) {
+                for (int j = 0; j < h; ++j) std::memcpy(img.Row(j), dib->index.data() + size_t(j) * w, size_t(w));
             } else {
                 for (int j = 0; j < h; ++j) {
                     const int dy = MirrorIndex(j, mirrorH);
@@ -494,6 +506,30 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, int bpp, int buildIn
                             const int dy = mirrorH ? cy * ch + ch - 1 - y : sy;
                             if (img.Inside(dx, dy)) put(dx, dy, sx, sy);
                         }
+        } else if (img.Bpp() == 2 || img.Bpp() == 4) {
+            // A row at a time, an indexed image's colours converted once.
+            auto value = [&](uint32_t c) {
+                return f == PixelFormat::RGB565 ? ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31) : c;
+            };
+            uint32_t lut[256];
+            if (dib->bitCount == 8)
+                for (int i = 0; i < 256; ++i)
+                    lut[i] = value(uint32_t(dib->colors[i][0]) << 16 | uint32_t(dib->colors[i][1]) << 8 |
+                                   dib->colors[i][2]);
+            const int n = std::min(w, img.Width());
+            for (int y = 0; y < h && y < img.Height(); ++y) {
+                uint8_t* row = img.Row(y);
+                for (int x = 0; x < n; ++x) {
+                    const uint32_t v =
+                        dib->bitCount == 8 ? lut[dib->index[size_t(y) * w + x]] : value(dib->rgb[size_t(y) * w + x]);
+                    if (img.Bpp() == 2) {
+                        const uint16_t v16 = uint16_t(v);
+                        std::memcpy(row + size_t(x) * 2, &v16, 2);
+                    } else {
+                        std::memcpy(row + size_t(x) * 4, &v, 4);
+                    }
+                }
+            }
         } else {
             for (int y = 0; y < h && y < img.Height(); ++y)
                 for (int x = 0; x < w && x < img.Width(); ++x) put(x, y, x, y);

@@ -8,6 +8,10 @@
 
 #include "media/gfx/dd_state.h"
 
+namespace gfx {
+struct cDib;
+}
+
 // Result codes of DDCreateSurfaceFromFile (besides a failed call's HRESULT).
 enum : int { SURF_OK = 0, SURF_CREATE_ERR = 4, SURF_LOADIMAGE_ERR = 8, SURF_SETCOLORKEY_ERR = 9 };
 
@@ -37,6 +41,9 @@ void DDReleaseSurfaceList(std::list<DDSURFACEDATA>& l);
 
 int DDCheckBitmapSize(int* out, const std::string& fileName, int maxWidth, int maxHeight);
 bool CopyBitmap(DDSURFACEDATA* sd, const std::string& fileName, int bpp, int buildIndexMap, int mirrorW, int mirrorH);
+// The same with the file's bitmap already decoded.
+bool CopyBitmap(DDSURFACEDATA* sd, const std::string& fileName, const gfx::cDib& dib, int bpp, int buildIndexMap,
+                int mirrorW, int mirrorH);
 bool DDCreateMirror(DDSURFACEDATA* dst, DDSURFACEDATA* src, int mirrorW, int mirrorH);
 void DDAdjustMirror(DDSURFACEDATA* src, int& sx, int& sy, int& sw, int& sh);
 void DDResolveAlias(DDSURFACEDATA*& sd);

@@ -45,8 +45,10 @@ public:
     bool operator==(const cZeroedBytes& o) const { return m_n == o.m_n && (m_n == 0 || std::memcmp(m_p, o.m_p, m_n) == 0); }
 
 private:
+    // A block of the same size is written over in place (a frame copied to
+    // the shown image every frame takes no new memory).
     void CopyFrom(const cZeroedBytes& o) {
-        Zeroed(o.m_n);
+        if (m_n != o.m_n) Zeroed(o.m_n);
         if (m_n) std::memcpy(m_p, o.m_p, m_n);
     }
     uint8_t* m_p = nullptr;
