@@ -29,6 +29,11 @@ extern char** environ;
 
 namespace testsupport {
 
+// A part of the window a screen is compared in (all of it by default).
+struct Region {
+    int x = 0, y = 0, w = 640, h = 480;
+};
+
 class XvfbWalk {
     using Clock = std::chrono::steady_clock;
 
@@ -96,12 +101,13 @@ public:
     // Waits until the window shows the golden (fades end, a loaded machine
     // lags; at most `seconds`), then compares. While the goldens are being
     // written (UPDATE_GOLDEN=1) the screen is left to settle instead.
-    void ExpectScreen(const std::string& golden, int seconds = 60) {
+    void ExpectScreen(const std::string& golden, int seconds = 60, Region region = {}) {
         std::vector<uint32_t> px, want;
         int w = 0, h = 0;
-        if (!Updating() && ReadGolden(golden, want)) {
+        const bool have = !Updating() && ReadGolden(golden, want);
+        if (have) {
             const auto end = Clock::now() + std::chrono::seconds(seconds);
-            while (!(Capture(px, w, h) && px == want) && Clock::now() < end)
+            while (!(Capture(px, w, h) && Same(px, want, region)) && Clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } else {
             Settle();
@@ -109,21 +115,25 @@ public:
         }
         EXPECT_EQ(w, 640) << golden;
         EXPECT_EQ(h, 480) << golden;
+        // Outside the region the golden's own pixels stand.
+        if (have && px.size() == want.size())
+            for (size_t i = 0; i < px.size(); ++i)
+                if (!Inside(region, int(i % 640), int(i / 640))) px[i] = want[i];
         EXPECT_EQ(texttest::CompareGoldenIn("tests/app/scenes/golden", golden, w, h, px), "");
     }
 
     // Presses the key until the window shows the golden, each press waited
     // out before the next (at most 10); while the goldens are being written,
     // exactly `presses` presses.
-    void PressUntil(const std::string& key, const std::string& golden, int presses = 1) {
+    void PressUntil(const std::string& key, const std::string& golden, int presses = 1, Region region = {}) {
         std::vector<uint32_t> px, want;
         int w = 0, h = 0;
         const bool have = !Updating() && ReadGolden(golden, want);
         for (int i = 0; i < (have ? 10 : presses); ++i) {
             Press(key);
-            if (have && Capture(px, w, h) && px == want) break;
+            if (have && Capture(px, w, h) && Same(px, want, region)) break;
         }
-        ExpectScreen(golden);
+        ExpectScreen(golden, 60, region);
     }
 
     // Until the window shows the same picture twice 300 ms apart (a fade or a
@@ -225,6 +235,15 @@ private:
                              (uint32_t(uint8_t(b[at + 2])) << 16) | (uint32_t(uint8_t(b[at + 3])) << 24));
                 px[size_t(y) * size_t(w) + size_t(x)] = v & 0xFFFFFF;
             }
+        return true;
+    }
+
+    static bool Inside(const Region& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+    static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const Region& r) {
+        if (a.size() != 640u * 480u || b.size() != a.size()) return false;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x]) return false;
         return true;
     }
 

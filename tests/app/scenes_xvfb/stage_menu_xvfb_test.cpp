@@ -20,9 +20,12 @@ TEST(StageMenuXvfb, RealWindowWalksTheChallengeMenuIntoTheFirstStageAndEnds) {
     // menu on the play's first frame.
     walk.KeyDown("space");
     walk.Press("z");
-    walk.ExpectScreen("xvfb_play_menu.png", 120);
+    // Only the menu is compared: the stage behind it starts on the clock's
+    // seed, and its chance blocks differ from run to run.
+    const testsupport::Region menu{256, 264, 128, 48};
+    walk.ExpectScreen("xvfb_play_menu.png", 120, menu);
     walk.KeyUp("space");
-    walk.PressUntil("Up", "xvfb_play_menu_end.png");
+    walk.PressUntil("Up", "xvfb_play_menu_end.png", 1, menu);
     walk.Press("z");  // the menu's first entry: the title, on the challenge's row
     walk.ExpectScreen("xvfb_title_challenge.png");
     walk.Press("z");  // challenge again: the list on the first stage's row
