@@ -232,10 +232,13 @@ void FormatMessageText(std::string& text, int variables, int choices, std::vecto
 
 void GetTextExtent(std::string_view text, int& width, int& height) {
     const Font& font = g_Fonts[1];
-    if (lpDTCon && font.m_nPitch != 0) {
-        // The 3D device's font lays text out in cells: the widest line's
-        // characters times the pitch. A font without a pitch is measured by
-        // its glyphs (cells of no width would make a window of nothing).
+    if (font.m_nPitch != 0) {
+        // Both devices lay the text out in cells of the pitch, so the window
+        // is the widest line's characters times the pitch. Measured by the
+        // glyphs' own advances, a 2D window came out narrower than the cells
+        // drawn into it and cut its text off on the right. A font without a
+        // pitch is measured by its glyphs (cells of no width would make a
+        // window of nothing).
         GetMultiLineExtent(font, width, height, text);
     } else {
         const text::TextSize size = font.GetTextSize(text);

@@ -135,9 +135,10 @@ TEST_F(MessageWindowTest, TextEndingInALineFeedIsOneLineHigher) {
     EXPECT_EQ(h2, h1 + 16);
 }
 
-// On the 3D device the message font lays text out in cells, so a window is
+// The message font lays text out in cells on both devices, so a window is
 // the widest line's characters times the pitch (a two-byte character is one
-// cell); the 2D device and a font without a pitch measure the glyphs.
+// cell), as wide as the text drawn into it; a font without a pitch measures
+// the glyphs.
 TEST_F(MessageWindowTest, WindowSizeFollowsTheDevicesTextMeasure) {
     const std::string text = "ab\n\x82\xa0xyz";
     const int savedPitch = g_Fonts[1].m_nPitch;
@@ -147,7 +148,7 @@ TEST_F(MessageWindowTest, WindowSizeFollowsTheDevicesTextMeasure) {
         bool d3d;
         int pitch;
         bool cells;
-    } cases[] = {{true, 12, true}, {true, 0, false}, {false, 12, false}};
+    } cases[] = {{true, 12, true}, {true, 0, false}, {false, 12, true}, {false, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "d3d " << c.d3d << " pitch " << c.pitch);
         lpDTCon = c.d3d ? &device : nullptr;
@@ -157,6 +158,8 @@ TEST_F(MessageWindowTest, WindowSizeFollowsTheDevicesTextMeasure) {
         const text::TextSize glyphs = g_Fonts[1].GetTextSize(text);
         EXPECT_EQ(w, c.cells ? 4 * 12 + 2 : glyphs.w + 2);
         EXPECT_EQ(h, 2 * 16 + 2);
+        // Never narrower than the box the font draws the text in.
+        EXPECT_GE(w, text::MeasureText(g_Fonts[1].Style(), text).w);
     }
     lpDTCon = savedDevice;
     g_Fonts[1].m_nPitch = savedPitch;

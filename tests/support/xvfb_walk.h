@@ -29,7 +29,14 @@ extern char** environ;
 
 namespace testsupport {
 
+// A part of the window a screen is compared in (all of it by default).
+struct Region {
+    int x = 0, y = 0, w = 640, h = 480;
+};
+
 class XvfbWalk {
+    using Clock = std::chrono::steady_clock;
+
 public:
     ~XvfbWalk() {
         if (m_pid > 0) kill(m_pid, SIGKILL), waitpid(m_pid, nullptr, 0);
@@ -62,13 +69,29 @@ public:
     }
     bool Ready() const { return m_pid > 0 && !m_window.empty(); }
 
-    // A key held for about 120 ms, then released (a frame loop of 60 a
-    // second sees it).
+    // A key pressed once, paced by the screen rather than by time: a short
+    // tap (far below the menus' repeat delay even when a lagging game runs
+    // frames back to back), then a wait until the window shows something else
+    // than before; a tap the game did not see (no change within 4 s) is
+    // made again, at most three times. The screen is then left to settle.
     void Press(const std::string& key) {
-        Shell("xdotool keydown " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        Shell("xdotool keyup " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        std::vector<uint32_t> before, now;
+        int w = 0, h = 0;
+        const bool had = Capture(before, w, h);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Shell("xdotool keydown " + key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Shell("xdotool keyup " + key);
+            if (!had) break;
+            bool changed = false;
+            const auto end = Clock::now() + std::chrono::seconds(4);
+            while (!changed && Clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                changed = !Capture(now, w, h) || now != before;
+            }
+            if (changed) break;
+        }
+        Settle();
     }
 
     // A key held down until KeyUp.
@@ -76,40 +99,58 @@ public:
     void KeyUp(const std::string& key) { Shell("xdotool keyup " + key); }
 
     // Waits until the window shows the golden (fades end, a loaded machine
-    // lags), or without a golden yet for the screen to settle; then compares
-    // (UPDATE_GOLDEN=1 writes a missing one); `tries` rounds of 100 ms.
-    void ExpectScreen(const std::string& golden, int tries = 60) {
+    // lags; at most `seconds`), then compares. While the goldens are being
+    // written (UPDATE_GOLDEN=1) the screen is left to settle instead.
+    void ExpectScreen(const std::string& golden, int seconds = 60, Region region = {}) {
         std::vector<uint32_t> px, want;
         int w = 0, h = 0;
-        const bool have = ReadGolden(golden, want);
-        for (int i = 0; i < tries; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(have ? 100 : 50));
-            if (!Capture(px, w, h)) continue;
-            if (have && px == want) break;
+        const bool have = !Updating() && ReadGolden(golden, want);
+        if (have) {
+            const auto end = Clock::now() + std::chrono::seconds(seconds);
+            while (!(Capture(px, w, h) && Same(px, want, region)) && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } else {
+            Settle();
+            Capture(px, w, h);
         }
         EXPECT_EQ(w, 640) << golden;
         EXPECT_EQ(h, 480) << golden;
+        // Outside the region the golden's own pixels stand.
+        if (have && px.size() == want.size())
+            for (size_t i = 0; i < px.size(); ++i)
+                if (!Inside(region, int(i % 640), int(i / 640))) px[i] = want[i];
         EXPECT_EQ(texttest::CompareGoldenIn("tests/app/scenes/golden", golden, w, h, px), "");
     }
 
-    // Presses the key until the window shows the golden (a press that a
-    // loaded machine sees twice is made good by the next ones); one press
-    // while the golden is still to be written.
-    void PressUntil(const std::string& key, const std::string& golden) {
+    // Presses the key until the window shows the golden, each press waited
+    // out before the next (at most 10); while the goldens are being written,
+    // exactly `presses` presses.
+    void PressUntil(const std::string& key, const std::string& golden, int presses = 1, Region region = {}) {
         std::vector<uint32_t> px, want;
         int w = 0, h = 0;
-        const bool have = ReadGolden(golden, want);
-        for (int i = 0; i < 10; ++i) {
+        const bool have = !Updating() && ReadGolden(golden, want);
+        for (int i = 0; i < (have ? 10 : presses); ++i) {
             Press(key);
-            if (!have) break;
-            bool shown = false;
-            for (int k = 0; k < 10 && !shown; ++k) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                shown = Capture(px, w, h) && px == want;
-            }
-            if (shown) break;
+            if (have && Capture(px, w, h) && Same(px, want, region)) break;
         }
-        ExpectScreen(golden);
+        ExpectScreen(golden, 60, region);
+    }
+
+    // Until the window shows the same picture twice 300 ms apart (a fade or a
+    // walk has ended; at most `ms`), or no picture twice (it has closed).
+    void Settle(int ms = 20000) {
+        std::vector<uint32_t> last, now;
+        int w = 0, h = 0;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        bool have = Capture(last, w, h);
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const bool got = Capture(now, w, h);
+            if (have && got && now == last) return;
+            if (!have && !got) return;  // the window is gone
+            have = got;
+            last.swap(now);
+        }
     }
 
     // The player's exit status within ms (-1: still running, then killed).
@@ -195,6 +236,20 @@ private:
                 px[size_t(y) * size_t(w) + size_t(x)] = v & 0xFFFFFF;
             }
         return true;
+    }
+
+    static bool Inside(const Region& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+    static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const Region& r) {
+        if (a.size() != 640u * 480u || b.size() != a.size()) return false;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x]) return false;
+        return true;
+    }
+
+    static bool Updating() {
+        const char* update = std::getenv("UPDATE_GOLDEN");
+        return update && *update == '1';
     }
 
     static bool ReadGolden(const std::string& golden, std::vector<uint32_t>& want) {

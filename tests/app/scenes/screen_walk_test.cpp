@@ -1,22 +1,33 @@
 // The screen walk: the demo driven by scripted keys through its screens on
 // each of the five device families (Direct3D 16 and 32 bits, DirectDraw 8,
-// 16 and 32 bits): the title, both slot lists, the world map with its entry
-// question and ranking panel, the first stage (its start, the in-game menu,
-// the clear with its result box), the map menu and its title question, the
-// stage select with its ranking panel, the stage list, the replay list with
-// its first replay played back and its menu, the options, the start of each
-// other stage from the stage list, and the Theatre played from the stage list (its start, the
-// bouquet's choice window, the in-game menu, later in the act). Every
-// screen is compared with its golden picture under golden/walk/ and checked
-// by rule: no colour-key pixel, the transparent colour's palette entry is
-// the colour key (else text boxes show it opaque), the text colour present
-// where the screen has text, every choice window and every window kept on
-// the screen inside the 640 x 480 frame.
+// 16 and 32 bits). The walk is cut into parts, each a test case of its own
+// on a fresh start of the demo (so that a parallel run spreads them):
+//   story    the title, both slot lists, the world map with its entry
+//            question and ranking panel, the first stage (its start, the
+//            in-game menu, the clear with its result box), the map menu and
+//            its title question;
+//   menus    the stage select with its ranking panel, the stage list, the
+//            replay list with its first replay played back and its menu, the
+//            options;
+//   miss     the end confirmation over a play, and a miss;
+//   a part per other stage, played from the stage list by the scripted
+//            keys of the demo's replays: its start, its first message window
+//            where it has one, and its clear with the result box; the
+//            Theatre also its bouquet's choice window, the in-game menu and
+//            the act a while later.
+// Every screen is compared with its golden picture under golden/walk/ and
+// checked by rule: no colour-key pixel, the transparent colour's palette
+// entry is the colour key (else text boxes show it opaque), the text colour
+// present where the screen has text, every choice window and every window
+// kept on the screen inside the 640 x 480 frame, and no text window
+// narrower or lower than the text drawn into it.
 //
 // scripts/screens remakes the goldens (UPDATE_GOLDEN=1) and writes the
 // contact sheet of all of them (TOVARO_CONTACT_SHEET=<file.png>).
 #include "app/scene_manager.h"
 #include "tests/app/scenes/stage_menu_harness.h"
+
+#include <SDL.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -25,12 +36,18 @@
 #include <iterator>
 #include <map>
 
+#include "app/main_window.h"
 #include "base/app_state.h"
+#include "frontend/ui/dialog.h"
+#include "frontend/ui/dialog_host.h"
 #include "frontend/scenes/scene_stage_list.h"
 #include "frontend/scenes/scene_title.h"
 #include "media/gfx/dd_palette.h"
 #include "media/gfx/dd_state.h"
 #include "platform/clock.h"
+#include "media/text/font.h"
+#include "play/chara.h"
+#include "play/chara_computer.h"
 #include "play/message_window.h"
 #include "play/scene_play.h"
 #include "tests/support/demo_keys.h"
@@ -48,7 +65,6 @@ struct Family {
 const Family kFamilies[] = {
     {"d3d16", 1, 16, 1}, {"d3d32", 1, 32, 1}, {"dd8", 0, 8, 0}, {"dd16", 0, 16, 1}, {"dd32", 0, 32, 1},
 };
-void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
 
 // The demo's colours (tools/mkdemo/canvas.cpp): the colour key (entry 0)
 // and the text colour (entry 241, of the sky-to-white ramp that follows the
@@ -122,17 +138,27 @@ public:
     void Look(DemoRun& run, const std::string& name, Rules rules = {}) { Look(name, run.Shown(), rules); }
 
     // Every choice window and every window kept on the screen lies inside
-    // the frame (as the play scene last drew it).
+    // the frame, and no text window is narrower or lower than the text the
+    // message font draws into it (as the play scene last drew them).
     void WindowsInside(const std::string& name) {
         const cScenePlay* scene = Play();
         if (!scene) return;
-        for (const cMessageWindow& w : scene->m_lstMessages) {
-            if (w.m_nKind != MESWIN_TEXT || !(w.m_bChoices || w.m_bClampToScreen)) continue;
-            if (w.m_nDrawX < 0 || w.m_nDrawY < 0 || w.m_nDrawX + w.m_nWidth > 640 || w.m_nDrawY + w.m_nHeight > 480)
-                m_faults += name + ": a window at (" + std::to_string(w.m_nDrawX) + ", " + std::to_string(w.m_nDrawY) +
-                            ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight) +
-                            " leaves the frame\n";
-        }
+        for (const cMessageWindow& w : scene->m_lstMessages) m_faults += WindowFault(name, w);
+    }
+    static std::string WindowFault(const std::string& name, const cMessageWindow& w) {
+        if (w.m_nKind != MESWIN_TEXT) return "";
+        const std::string at = "a window at (" + std::to_string(w.m_nDrawX) + ", " + std::to_string(w.m_nDrawY) +
+                               ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight);
+        std::string fault;
+        if ((w.m_bChoices || w.m_bClampToScreen) &&
+            (w.m_nDrawX < 0 || w.m_nDrawY < 0 || w.m_nDrawX + w.m_nWidth > 640 || w.m_nDrawY + w.m_nHeight > 480))
+            fault += name + ": " + at + " leaves the frame\n";
+        // The text is drawn at (1, 1) of the window.
+        const text::TextSize drawn = text::MeasureText(g_Fonts[1].Style(), w.m_strText);
+        if (w.m_nWidth < drawn.w + 1 || w.m_nHeight < drawn.h + 1)
+            fault += name + ": " + at + " cuts its text of " + std::to_string(drawn.w) + " x " +
+                     std::to_string(drawn.h) + "\n";
+        return fault;
     }
 
     const std::string& Faults() const { return m_faults; }
@@ -267,30 +293,14 @@ void StartFromStageList(DemoRun& run, const std::string& stem) {
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
 }
 
-// The start of each stage not walked through otherwise, each left by the
-// in-game menu's first entry (to the title).
-void WalkStageStarts(DemoRun& run, Walk& walk) {
-    for (const char* stem : {"Caves", "Harbour", "Fortress", "Castle"}) {
-        StartFromStageList(run, stem);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        run.Step(30);
-        std::string name = stem;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        walk.Look(run, name + "_start", kPlay);
-        walk.WindowsInside(name + "_start");
-        run.Tap(platform::VK_SPACE);
-        ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stem;
-        run.Tap(platform::VK_UP);
-        run.Tap(kKeyDecide);
-        ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1)) << stem;
-    }
-}
-
-// The keys of the Theatre's play: the walk's keys, except inside the
-// nested loop of a choice window, where the frame shown is kept once the
-// window is open and the first row is taken.
-class ChoosingKeys : public cFakeInputSource {
+// The keys of a stage's play: the scripted keys of the demo's replays (the
+// hero dashes right, jumps at pits, shoots, swings his sword where he has
+// one, and turns back to a boss he has passed); a retry prompt is answered
+// "retry". Inside the nested loop of a choice window the frame shown is kept
+// once the window is open, and the first row is taken.
+class StageKeys : public cFakeInputSource {
 public:
+    explicit StageKeys(bool sword) : m_bSword(sword) {}
     bool IsKeyHeld(int vk) override {
         const cScenePlay* scene = PlayScene();
         const bool choosing = scene && scene->m_bInNestedLoop && scene->m_Wait.m_nChoiceCount > 0;
@@ -298,72 +308,253 @@ public:
             m_nPolls = 0;
             return keys.count(vk) != 0;
         }
-        if (vk == platform::VK_LEFT && ++m_nPolls == 35) {
+        if (vk == platform::VK_LEFT && ++m_nPolls == 35 && m_vecChoice.empty()) {
             const uint32_t* p = platform::FrameMailbox().Take();
             if (!p) p = platform::FrameMailbox().Last();
             if (p) {
                 m_vecChoice.assign(p, p + 640 * 480);
                 for (auto& px : m_vecChoice) px &= 0xFFFFFF;
-                m_bInside = true;
-                for (const cMessageWindow& w : scene->m_lstMessages)
-                    if (w.m_nKind == MESWIN_TEXT && w.m_bChoices)
-                        m_bInside = m_bInside && w.m_nDrawX >= 0 && w.m_nDrawY >= 0 &&
-                                    w.m_nDrawX + w.m_nWidth <= 640 && w.m_nDrawY + w.m_nHeight <= 480;
+                for (const cMessageWindow& w : scene->m_lstMessages) m_strChoiceFaults += Walk::WindowFault("choice", w);
             }
         }
         return vk == kKeyDecide && m_nPolls >= 40 && m_nPolls < 43;
     }
+    // The keys of the play's frame `frame` (counted in the play state).
+    void Script(int frame) {
+        keys.clear();
+        const cScenePlay* scene = PlayScene();
+        if (scene && scene->m_nState == CSCENEPLAY_RETRY) {
+            if (frame % 2 == 0) keys.insert(kKeyDecide);
+            return;
+        }
+        testsupport::DashKeys(frame, keys);
+        const cChara* hero = Hero();
+        for (const cCharaComputer& c : g_lstCharas)
+            if (hero && c.m_Def.m_strName == "Boss" && !c.m_bDead && !c.m_bRemoved && hero->m_dX > c.m_dRight + 32) {
+                keys.erase(platform::VK_RIGHT);
+                keys.insert(platform::VK_LEFT);
+            }
+        if (m_bSword && frame % 61 == 0) keys.insert('C');
+    }
     std::vector<uint32_t> m_vecChoice;
-    bool m_bInside = false;
+    std::string m_strChoiceFaults;
 
 private:
+    bool m_bSword;
     int m_nPolls = 0;
 };
 
-// The Theatre from the stage list: its start, the bouquet's question, the
-// in-game menu and the act a while later.
-void WalkTheatre(DemoRun& run, Walk& walk) {
-    StartFromStageList(run, "Theatre");
+// A text window that has finished opening and shows text.
+bool MessageShown() {
+    const cScenePlay* scene = Play();
+    if (!scene) return false;
+    for (const cMessageWindow& w : scene->m_lstMessages)
+        if (w.m_nKind == MESWIN_TEXT && !w.m_strText.empty() && (!w.m_bOpening || w.m_dOpening >= 20) &&
+            w.m_nDrawX < 640 && w.m_nDrawY < 480 && w.m_nDrawX + w.m_nWidth > 0 && w.m_nDrawY + w.m_nHeight > 0)
+            return true;
+    return false;
+}
+
+// What a stage's part shows besides its start and clear.
+struct StageWalk {
+    const char* stem;
+    bool sword;    // the hero swings a sword (C)
+    bool message;  // a message window shows after the start
+};
+
+// A stage from the stage list to its clear: its start (and the in-game menu
+// opened and closed), its first message window after the start (shown for
+// ten frames) where it has one, the clear with its result box. The Theatre
+// also shows its bouquet's choice window, the in-game menu under the red
+// tint of the act, and the act 600 frames after the choice.
+void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
+    StartFromStageList(run, stage.stem);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    ChoosingKeys keys;
+    std::string name = stage.stem;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool theatre = name == "theatre";
+    StageKeys keys(stage.sword);
     platform::cScopedInputSource source(keys);
     g_bActive = 1;  // the nested loop of a window runs only while the program is active
     int frame = 0;
     auto play = [&](int frames) {
-        for (int i = 0; i < frames && run.State() == CSCENEPLAY_PLAY; ++i, ++frame) {
-            keys.keys.clear();
-            testsupport::DashKeys(frame, keys.keys);
-            if (frame % 61 == 0) keys.keys.insert('C');
+        for (int i = 0; i < frames && run.State() != CSCENEPLAY_STAGEEND && run.State() != CSCENEPLAY_GAMEOVER; ++i) {
+            keys.Script(frame);
             run.Step();
+            if (run.State() == CSCENEPLAY_PLAY) ++frame;
         }
     };
+    auto tap = [&](int key) {
+        keys.keys = {key};
+        run.Step();
+        keys.keys.clear();
+        run.Step();
+    };
     play(30);
-    walk.Look(run, "theatre_start", kPlay);
-    walk.WindowsInside("theatre_start");
-    for (int i = 0; i < 400 && keys.m_vecChoice.empty(); ++i) play(1);
-    ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came";
-    walk.Look("theatre_choice", keys.m_vecChoice, kPlay);
-    EXPECT_TRUE(keys.m_bInside) << "the bouquet's choice window leaves the frame";
-    keys.keys = {platform::VK_SPACE};
-    run.Step();
+    walk.Look(run, name + "_start", kPlay);
+    walk.WindowsInside(name + "_start");
+    if (!theatre) {
+        tap(platform::VK_SPACE);
+        ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stage.stem;
+        tap(kKeyCancel);
+        ASSERT_EQ(run.State(), CSCENEPLAY_PLAY) << stage.stem;
+    } else {
+        for (int i = 0; i < 400 && keys.m_vecChoice.empty(); ++i) play(1);
+        ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came";
+        walk.Look("theatre_choice", keys.m_vecChoice, kPlay);
+        EXPECT_EQ(keys.m_strChoiceFaults, "");
+        tap(platform::VK_SPACE);
+        ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
+        walk.Look(run, "theatre_menu", kPlay);
+        tap(kKeyCancel);
+        ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
+        play(600);
+        walk.Look(run, "theatre_act", kPlay);
+        walk.WindowsInside("theatre_act");
+    }
+    bool message = !stage.message;
+    for (int shown = 0; frame < 8000 && run.State() != CSCENEPLAY_STAGEEND && run.State() != CSCENEPLAY_GAMEOVER;) {
+        play(1);
+        if (message) continue;
+        shown = MessageShown() ? shown + 1 : 0;
+        if (shown == 10) {
+            walk.Look(run, name + "_message", kPlay);
+            walk.WindowsInside(name + "_message");
+            message = true;
+        }
+    }
+    EXPECT_TRUE(message) << stage.stem << ": no message window came";
+    const cChara* hero = Hero();
+    ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND) << stage.stem << " is not cleared; the hero is at x "
+                                                << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
     keys.keys.clear();
+    for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
     run.Step();
-    ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
-    walk.Look(run, "theatre_menu", kPlay);  // under the red tint of the act
-    keys.keys = {kKeyCancel};
-    run.Step();
-    keys.keys.clear();
-    run.Step();
-    ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
-    play(600);
-    walk.Look(run, "theatre_act", kPlay);
-    walk.WindowsInside("theatre_act");
+    walk.Look(run, name + "_clear");
+    walk.WindowsInside(name + "_clear");
 }
 
-class ScreenWalk : public ::testing::TestWithParam<Family> {};
+// SDL's key events, as the window's pump takes them.
+void PushKey(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = g_MainWindow.m_hWnd ? g_MainWindow.m_hWnd->Id() : 0;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// The Meadow from the stage list: the window's close box during the play
+// asks for the end in a box over the frame (answered No: the play goes on;
+// in full screen the close does not ask), then the hero walks right without
+// a shot into the walkers until his HP runs out: the miss.
+void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
+    StartFromStageList(run, "Meadow");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    run.Step(30);
+    const bool asks = CloseNeedsConfirmation(g_bClosing, g_bFreeStage, g_bEditorTest, DDBackEnd().windowed,
+                                             g_SceneState.m_nSceneKind.load(), g_bQuit);
+    EXPECT_EQ(asks, family.windowMode != 0);
+    if (asks) {
+        const bool made = !g_MainWindow.m_hWnd;
+        if (made) {
+            ASSERT_TRUE(g_MainWindow.Create());
+        }
+        int idles = 0;
+        ui::SetModalIdleHook([&] {
+            if (idles++ == 0) {
+                // The box is drawn in the system's colours, not the game's.
+                walk.Look("quit_dialog", ui::ComposedFrame(), Rules{false});
+                PushKey(SDLK_TAB);
+                PushKey(SDLK_RETURN);  // No
+            }
+        });
+        g_MainWindow.OnClose();
+        ui::SetModalIdleHook({});
+        EXPECT_GT(idles, 0) << "the end confirmation never showed";
+        EXPECT_EQ(ui::OpenDialogCount(), 0);
+        EXPECT_EQ(g_bClosing.load(), 0);
+        if (made) g_MainWindow.Destroy();
+    }
+    ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
+    run.Step();
+    run.Hold({platform::VK_RIGHT});
+    // The miss: the last frame of the play before the stage starts again.
+    std::vector<uint32_t> last;
+    for (int i = 0; i < 3000 && run.State() == CSCENEPLAY_PLAY; ++i) {
+        last = run.Shown();
+        run.Step();
+    }
+    run.Release();
+    ASSERT_NE(run.State(), CSCENEPLAY_PLAY) << "the hero never missed";
+    walk.Look("meadow_miss", last, kPlay);
+}
+
+struct Part {
+    const char* name;
+    std::function<void(DemoRun&, Walk&, const Family&)> walk;
+    std::vector<std::string> screens;  // in the walk's order
+};
+
+std::vector<std::string> StageScreens(const StageWalk& s) {
+    std::string name = s.stem;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> out{name + "_start"};
+    if (name == "theatre") out.insert(out.end(), {"theatre_choice", "theatre_menu", "theatre_act"});
+    if (s.message) out.push_back(name + "_message");
+    out.push_back(name + "_clear");
+    return out;
+}
+
+Part StagePart(const char* part, StageWalk s) {
+    return {part, [s](DemoRun& run, Walk& walk, const Family&) { WalkStage(run, walk, s); }, StageScreens(s)};
+}
+
+const std::vector<Part>& Parts() {
+    static const std::vector<Part> parts = {
+        {"story",
+         [](DemoRun& run, Walk& walk, const Family&) {
+             ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+             run.Step();
+             walk.Look(run, "title");
+             WalkStory(run, walk);
+         },
+         {"title", "slots_continue", "slots_new", "world_map", "world_map_question", "world_map_ranking",
+          "meadow_start", "meadow_menu", "meadow_clear", "map_menu", "map_menu_title"}},
+        {"menus", [](DemoRun& run, Walk& walk, const Family&) { WalkMenus(run, walk); },
+         {"stage_select", "stage_select_panel", "stage_list", "replay_list", "replay_playback", "replay_menu",
+          "options"}},
+        {"miss", WalkMiss, {"quit_dialog", "meadow_miss"}},
+        StagePart("caves", {"Caves", false, false}),
+        StagePart("castle", {"Castle", false, false}),
+        StagePart("harbour", {"Harbour", true, false}),
+        StagePart("theatre", {"Theatre", true, false}),
+        StagePart("fortress", {"Fortress", true, true}),
+    };
+    return parts;
+}
+
+struct WalkCase {
+    Family family;
+    size_t part;
+};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.family.name << "_" << Parts().at(c.part).name; }
+
+std::vector<WalkCase> WalkCases() {
+    std::vector<WalkCase> out;
+    for (size_t p = 0; p < Parts().size(); ++p)
+        for (const Family& f : kFamilies) out.push_back({f, p});
+    return out;
+}
+
+class ScreenWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
-    const Family& f = GetParam();
+    const Family& f = GetParam().family;
+    const Part& part = Parts().at(GetParam().part);
     // A clock of its own: each stage starts with the same seed on every run
     // (a play's seed is the clock), and the frame waits pass at once.
     platform::FakeClock clock(100000);
@@ -386,23 +577,19 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     ScopedMainWindow window;
     Walk walk(f);
     ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
-    run.Step();
-    walk.Look(run, "title");
-    WalkStory(run, walk);
-    ASSERT_FALSE(HasFatalFailure());
-    WalkMenus(run, walk);
-    ASSERT_FALSE(HasFatalFailure());
-    WalkStageStarts(run, walk);
-    ASSERT_FALSE(HasFatalFailure());
-    WalkTheatre(run, walk);
+    part.walk(run, walk, f);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(walk.Faults(), "");
-    EXPECT_EQ(walk.Names().size(), 26u);
+    std::vector<std::string> screens = part.screens;
+    if (f.windowMode == 0) std::erase(screens, "quit_dialog");  // full screen: the close does not ask
+    EXPECT_EQ(walk.Names(), screens);
     EXPECT_EQ(g_bQuit.load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, ScreenWalk, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Demo, ScreenWalk, ::testing::ValuesIn(WalkCases()),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.family.name) + "_" + Parts().at(info.param.part).name;
+                         });
 
 // The contact sheet: every golden of the walk at a quarter of its size, one
 // row per screen and one column per family (in the order of kFamilies),

@@ -10,7 +10,7 @@ TEST(LostDisplayXvfb, TheServerEndingDuringPlayEndsTheProgramCleanly) {
     if (!walk.Start()) GTEST_SKIP() << "Xvfb cannot start";
     ASSERT_TRUE(walk.Ready());
     walk.ExpectScreen("title_d3d32.png");
-    walk.PressUntil("Down", "xvfb_title_challenge.png");
+    walk.PressUntil("Down", "xvfb_title_challenge.png", 2);
     walk.Press("z");  // challenge
     walk.ExpectScreen("xvfb_stage_select.png");
     walk.Press("z");  // the first stage

@@ -7,32 +7,32 @@
 #include "tests/support/xvfb_walk.h"
 
 TEST(StageMenuXvfb, RealWindowWalksTheChallengeMenuIntoTheFirstStageAndEnds) {
-    // Its screens still show the demo before its new backdrops, sheets and
-    // deep sea; they are to be captured again on a quiet machine.
-    GTEST_SKIP() << "goldens wait to be captured again";
     testsupport::XvfbWalk walk;
     if (!walk.Start()) GTEST_SKIP() << "Xvfb cannot start";
     ASSERT_TRUE(walk.Ready());
     walk.ExpectScreen("title_d3d32.png");
     walk.PressUntil("Up", "xvfb_title_end.png");  // the first row wraps to the end item
     walk.PressUntil("Down", "title_d3d32.png");
-    walk.PressUntil("Down", "xvfb_title_challenge.png");
+    walk.PressUntil("Down", "xvfb_title_challenge.png", 2);
     walk.Press("z");  // challenge
     walk.ExpectScreen("xvfb_stage_select.png");
     // The first stage starts; Space, held from then on, opens the in-game
-    // menu on the play's first frame (the menu hides the stage).
+    // menu on the play's first frame.
     walk.KeyDown("space");
     walk.Press("z");
-    walk.ExpectScreen("xvfb_play_menu.png", 300);
+    // Only the menu is compared: the stage behind it starts on the clock's
+    // seed, and its chance blocks differ from run to run.
+    const testsupport::Region menu{256, 264, 128, 48};
+    walk.ExpectScreen("xvfb_play_menu.png", 120, menu);
     walk.KeyUp("space");
-    walk.PressUntil("Up", "xvfb_play_menu_end.png");
+    walk.PressUntil("Up", "xvfb_play_menu_end.png", 1, menu);
     walk.Press("z");  // the menu's first entry: the title, on the challenge's row
     walk.ExpectScreen("xvfb_title_challenge.png");
     walk.Press("z");  // challenge again: the list on the first stage's row
     walk.ExpectScreen("xvfb_stage_select.png");
     walk.Press("x");  // back to the title, on the challenge's row
     walk.ExpectScreen("xvfb_title_challenge.png");
-    walk.PressUntil("Down", "xvfb_title_end.png");
+    walk.PressUntil("Down", "xvfb_title_end.png", 4);
     walk.Press("z");  // the end item
     EXPECT_EQ(walk.WaitEnd(20000), 0);
 }

@@ -5,9 +5,6 @@
 #include "tests/support/xvfb_walk.h"
 
 TEST(WorldMapXvfb, RealWindowWalksANewGameToTheMapMenuAndTheTitle) {
-    // Its screens still show the demo before its new backdrops, sheets and
-    // deep sea; they are to be captured again on a quiet machine.
-    GTEST_SKIP() << "goldens wait to be captured again";
     testsupport::XvfbWalk walk;
     if (!walk.Start()) GTEST_SKIP() << "Xvfb cannot start";
     ASSERT_TRUE(walk.Ready());
