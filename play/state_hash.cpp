@@ -236,7 +236,7 @@ namespace {
 // The words' storage of the last batch of this thread: a batch holds the
 // words of a few dozen frames, and a check that plays run after run takes
 // it over instead of growing a new one each time.
-thread_local std::vector<uint64_t> t_spareWords;
+thread_local cStateWords t_spareWords;
 }  // namespace
 
 cStateHashBatch::cStateHashBatch() {

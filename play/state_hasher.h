@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "records/data_record.h"
@@ -51,6 +52,14 @@ public:
     }
     size_t capacity() const { return m_cap; }
     void resize_down(size_t n) { m_size = n; }
+    void reserve(size_t n) {
+        if (n > m_cap) Reserve(n);
+    }
+    void swap(cStateWords& other) noexcept {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_cap, other.m_cap);
+    }
 
 private:
     void Reserve(size_t n) {
