@@ -202,6 +202,39 @@ TEST(DemoStageUse, TheStagesUseEveryKindButTheListedOnes) {
             EXPECT_TRUE(kNotUsed.count(feature)) << "no stage uses " << feature;
 }
 
+// A stage-start flow runs at once, before the first frame, and runs only its
+// general commands that may share a frame; any other command in it would
+// never run. Every command the demo's stage-start flows hold runs.
+TEST(DemoStageUse, EveryCommandOfAStageStartFlowRuns) {
+    testsupport::TempWorkDir dir;
+    testsupport::CopyDemo(dir.Path());
+    int flows = 0;
+    for (const auto& e : fs::directory_iterator(dir.Path() / "data" / "stg4")) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name.find(".stg4_001") == std::string::npos) continue;
+        cStage stage;
+        ASSERT_TRUE(stage.LoadStageFile("data\\stg4\\" + name)) << name << ": " << LastDataFileError();
+        const auto check = [&](const std::vector<cEdChara>& charas) {
+            for (const cEdChara& c : charas)
+                for (const cEdFlow& f : c.m_vecFlow) {
+                    if (f.m_nTrigger != TRG_STAGE_START) continue;
+                    ++flows;
+                    for (size_t i = 0; i < f.m_vecCmd.size(); ++i) {
+                        const cEdFlowCmd& cmd = f.m_vecCmd[i];
+                        SCOPED_TRACE(name + ": " + c.m_strName + ", command " + std::to_string(i));
+                        EXPECT_EQ(cmd.m_nFamily, cEdFlowCmd::FAMILY_CHARA);
+                        EXPECT_GE(cmd.m_nKind, CMD_FLOW_CONTROL) << "a move or shot never runs at the stage's start";
+                        EXPECT_EQ(cmd.m_bSameFrame, 1) << "a command that holds the flow never runs at the stage's start";
+                    }
+                }
+        };
+        check(stage.m_vecCharaPalette);
+        check(stage.m_vecPlacedChara);
+    }
+    // The Theatre's curtain and the Harbour's greeting at least.
+    EXPECT_GE(flows, 2);
+}
+
 // Fortress has no goal: its only stage clear is the boss's, run when the
 // boss falls.
 TEST(DemoStageUse, OnlyTheBossFallClearsTheFortress) {

@@ -674,9 +674,13 @@ cStage HarbourStage(bool english) {
     }
 
     cEdChara hero = Hero(3, 20);
-    hero.m_vecFlow.push_back(Flow(8, {Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30),
-                                      C(CMD_PLAY_BGM, {0, kBgmOgg})},
-                                 TRG_STAGE_START));
+    // The stage's start runs only the commands that may share a frame: the
+    // greeting goes up above the hero on the first frame and stays three
+    // seconds while he plays. (The stage's own music, repeating, is already
+    // playing by then.)
+    cEdFlowCmd greeting = Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30);
+    greeting.m_bSameFrame = 1;
+    hero.m_vecFlow.push_back(Flow(8, {greeting}, TRG_STAGE_START));
     hero.m_vecFlow.push_back(Flow(9, {Se()}, TRG_ON_BLOCK_CHARA));
     hero.m_vecFlow.push_back(Flow(10, {Se()}, TRG_HIT_ITEM));
     // A pair of wings (stage variable 6): for two seconds the hero flies
