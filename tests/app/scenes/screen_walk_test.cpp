@@ -530,7 +530,7 @@ const std::vector<Part>& Parts() {
         {"miss", WalkMiss, {"quit_dialog", "meadow_miss"}},
         StagePart("caves", {"Caves", false, false}),
         StagePart("castle", {"Castle", false, false}),
-        StagePart("harbour", {"Harbour", true, false}),
+        StagePart("harbour", {"Harbour", true, true}),
         StagePart("theatre", {"Theatre", true, false}),
         StagePart("fortress", {"Fortress", true, true}),
     };
