@@ -184,8 +184,9 @@ bool DoWarp(cChara& c, const cEdFlowCmd& cmd, int fromStatus) {
         c.AfterMoveY();
         c.AfterMoveX();
         // Only the place in the stage (position, right and bottom, cells)
-        // was kept: the box on screen keeps the refused place until the
-        // chara's next refresh.
+        // was kept; the box on screen, refreshed for the refused place, is
+        // refreshed again so that it shows where the chara stays.
+        c.UpdateScreenRect();
         return false;
     }
     if (!c.m_bFlying) c.m_dSpeedY = 0;

@@ -235,16 +235,15 @@ TEST_F(WarpTest, RefusedWarpsAreUndone) {
         const char* name;
         std::function<void(cEdMove&)> set;
         bool hasMove;
-        int boxMovedBy;
     };
     const Case cases[] = {
-        {"into a wall", [](cEdMove& m) { m.m_nDirection = 3, m.m_nDistance = 2; }, true, 32},
-        {"out of the stage", [](cEdMove& m) { m.m_nDirection = 2, m.m_nDistance = 40; }, true, -640},
-        {"no movement part", nullptr, false, 0},
+        {"into a wall", [](cEdMove& m) { m.m_nDirection = 3, m.m_nDistance = 2; }, true},
+        {"out of the stage", [](cEdMove& m) { m.m_nDirection = 2, m.m_nDistance = 40; }, true},
+        {"no movement part", nullptr, false},
     };
     for (const Case& k : cases) {
         charatest::PlaceOnScreen(*m_self, 576, 480, 32, 32);
-        const int boxLeft = m_self->m_nScrLeft, boxTop = m_self->m_nScrTop;
+        const int boxLeft = m_self->m_nScrLeft, boxTop = m_self->m_nScrTop, boxRight = m_self->m_nScrRight;
         m_self->m_dSpeedY = 3;
         m_self->m_Draw.abFixed[0] = 1;
         cEdFlowCmd cmd = k.hasMove ? Warp(k.set) : Command(CMD_WARP, {{0, 1}});
@@ -258,11 +257,10 @@ TEST_F(WarpTest, RefusedWarpsAreUndone) {
         EXPECT_EQ(m_self->m_dRight, 576 + 31) << k.name;
         EXPECT_EQ(m_self->m_nCellRight, 18) << k.name;
         EXPECT_EQ(m_self->m_dSpeedY, 3) << k.name;
-        // The box on screen stays where the refused warp put it (a warp
-        // without a movement part never moved it); the chara's next refresh
-        // brings it back.
-        EXPECT_EQ(m_self->m_nScrLeft, boxLeft + k.boxMovedBy) << k.name;
+        // The box on screen shows the chara where it stays.
+        EXPECT_EQ(m_self->m_nScrLeft, boxLeft) << k.name;
         EXPECT_EQ(m_self->m_nScrTop, boxTop) << k.name;
+        EXPECT_EQ(m_self->m_nScrRight, boxRight) << k.name;
     }
     // Free to the left: done; a walker's vertical displacement goes, the pin
     // too; the version-980 switch zeroes word 1.
