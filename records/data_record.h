@@ -767,7 +767,9 @@ void PartReadPass::Vector(const char* name, std::vector<T>& v, VectorRule rule) 
         }
         // The file ends inside the values: those read before the end go over
         // the front of what the member held (a short stored list keeps its
-        // stored length), and the read fails there. Only a load that keeps
+        // stored length), and the read fails there. The stored count of a cut
+        // list sizes nothing: past the values read the list keeps at most the
+        // length it had. Only a load that keeps
         // what it read as far as it went (LoadFileAsFarAsItGoes) sees this.
         m_r.Read(n, name);
         const size_t keep = std::max(whole, std::min(static_cast<size_t>(n), v.size()));

@@ -130,9 +130,9 @@ public:
     int32_t m_bNumbered = 0;
     int32_t m_nNextStage = 0;
     std::string m_strNextFile;
-    // The stage music asked for last is on: written when the main window
-    // serves the play scene's music request (its flag), cleared when the play
-    // scene is created. A stage clear carries it (item 24) into the next
+    // The stage music asked for last is on: written with the request's flag
+    // whenever the main window serves a music request (a menu scene's too),
+    // cleared when the play scene is created. A stage clear carries it (item 24) into the next
     // stage's keep-the-music setting.
     int32_t m_bBgmOn = 0;
     int32_t m_nBgm = 0;

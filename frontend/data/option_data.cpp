@@ -44,8 +44,8 @@ const std::string& MessageAutoLabel(int32_t v) {
 }
 
 namespace {
-// A file that is there but cannot be read (damaged, or written by a newer
-// version) leaves the defaults in use; it is kept aside before the end
+// A file that is there but cannot be read (damaged, cut short, or written by
+// a newer version) leaves the defaults in use, not half of its values; it is kept aside before the end
 // saves write over it, and the report says why.
 void LoadUserFile(cDataRecord& record, const std::string& path) {
     if (record.LoadFile(path) || !platform::PathExists(path)) return;

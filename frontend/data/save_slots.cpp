@@ -80,6 +80,8 @@ bool cGameProgress::SaveStorySlot(int n) {
     return true;
 }
 
+// A slot that cannot be read whole is not loaded: half a story would start
+// from a place the game never saved. The slot list shows it as it read.
 int cGameProgress::LoadStorySlot(int n) {
     std::string name;
     StorySlotFileName(name, n);
