@@ -82,6 +82,7 @@ private:
         g_MapCellLog.TakeLatches(m_latches);  // read with the rest
 #ifdef TOVARO_CELL_WORDS_CHECK
         m_nCheckFrom = 0;
+        m_nLatchFrom = 0;
 #endif
     }
     // A cell whose latch is not its kind's any longer takes its new kind.
@@ -104,12 +105,7 @@ private:
             for (size_t i = 0; i < g_vMapCells.size(); ++i) LookAtLatch(i);
         }
 #ifdef TOVARO_CELL_WORDS_CHECK
-        for (size_t i = 0; i < g_vMapCells.size(); ++i) {
-            if (static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch)) == m_kindLatch[m_cells[i]])
-                continue;
-            std::fprintf(stderr, "a map cell's latch changed without NoteMapCellLatch (play/map_cell_log.h)\n");
-            std::abort();
-        }
+        CheckLatches();
 #endif
     }
 #ifdef TOVARO_CELL_WORDS_CHECK
@@ -133,7 +129,26 @@ private:
         }
         m_nCheckFrom = end;
     }
+    // A latch written past the log: up to 32,768 latches are compared each
+    // time, the whole map of any ordinary stage; a wider map is gone
+    // through in turns, as a cell's latch sits in its own cache line and
+    // reading all of them every frame would make the check of a wide stage
+    // cost many times that of a small one.
+    void CheckLatches() {
+        const size_t n = g_vMapCells.size();
+        if (n == 0) return;
+        if (m_nLatchFrom >= n) m_nLatchFrom = 0;
+        const size_t end = std::min(n, m_nLatchFrom + size_t{32768});
+        for (size_t i = m_nLatchFrom; i < end; ++i) {
+            if (static_cast<uint64_t>(static_cast<int64_t>(g_vMapCells[i].m_nLatch)) == m_kindLatch[m_cells[i]])
+                continue;
+            std::fprintf(stderr, "a map cell's latch changed without NoteMapCellLatch (play/map_cell_log.h)\n");
+            std::abort();
+        }
+        m_nLatchFrom = end;
+    }
     size_t m_nCheckFrom = 0;
+    size_t m_nLatchFrom = 0;
 #endif
 
     std::vector<std::vector<uint64_t>> m_kindWords;  // each kind's words

@@ -16,8 +16,8 @@
 #include <cstdint>
 
 // Test builds (the sanitized ones) read part of the map again each time and
-// look at every latch, and stop the program when a block or a latch was
-// written past the map's log.
+// look at the latches (every one of an ordinary stage), and stop the program
+// when a block or a latch was written past the map's log.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TOVARO_CELL_WORDS_CHECK 1
 #elif defined(__has_feature)

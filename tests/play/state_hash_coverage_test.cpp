@@ -265,6 +265,20 @@ TEST_F(StateHashCoverageTest, ALatchWrittenPastTheLogIsCaught) {
     PlayStateHash(*m_scene);
     g_vMapCells[3].m_nLatch = 1;
     EXPECT_DEATH(PlayStateHash(*m_scene), "NoteMapCellLatch");
+
+    // A map wider than one turn of the latch check: a latch near its end
+    // is found in the next turn.
+    g_vMapCells[3].m_nLatch = 0;
+    g_vMapCells.resize(40000);
+    g_MapCellLog.Remade();
+    PlayStateHash(*m_scene);
+    g_vMapCells[39000].m_nLatch = 1;
+    EXPECT_DEATH(
+        {
+            PlayStateHash(*m_scene);
+            PlayStateHash(*m_scene);
+        },
+        "NoteMapCellLatch");
 }
 #endif
 
