@@ -11,10 +11,12 @@
 //            options;
 //   miss     the end confirmation over a play, and a miss;
 //   a part per other stage, played from the stage list by the scripted
-//            keys of the demo's replays: its start, its first message window
-//            where it has one, and its clear with the result box; the
-//            Theatre also its bouquet's choice window, the in-game menu and
-//            the act a while later.
+//            keys of the demo's replays: its start, the in-game menu, its
+//            first message window where it has one, its clear with the
+//            result box, and a miss in the stage started again; the Theatre
+//            also its bouquet's choice window and the act a while later.
+// The frames that no screen is made of are stepped without being drawn or
+// shown where nothing drawn on them stays on the screen (see Sight).
 // Every screen is compared with its golden picture under golden/walk/ and
 // checked by rule: no colour-key pixel, the transparent colour's palette
 // entry is the colour key (else text boxes show it opaque), the text colour
@@ -43,7 +45,9 @@
 #include "frontend/scenes/scene_stage_list.h"
 #include "frontend/scenes/scene_title.h"
 #include "media/gfx/dd_palette.h"
+#include "media/gfx/dd_present.h"
 #include "media/gfx/dd_state.h"
+#include "media/gfx/draw_pixels.h"
 #include "platform/clock.h"
 #include "media/text/font.h"
 #include "play/chara.h"
@@ -99,6 +103,25 @@ uint32_t ShownPaletteColour(int i) {
 }
 
 int Kind() { return g_SceneState.m_nSceneKind.load(); }
+
+// How the frames stepped next are made. Most frames of the walk are never
+// looked at: those are stepped headless (the play reads no pixel, so it goes
+// on alike), and only the frames that make a screen looked at are drawn and
+// shown. A picture drawn once and kept (a message window's text) needs its
+// frame drawn, though no one looks at that frame.
+enum class Sight {
+    kHeadless,  // no pixel drawn, no frame handed over
+    kDrawn,     // drawn, not handed over
+    kShown,     // drawn and handed over: the next look sees it
+};
+void See(Sight s) {
+    DDSetFramesWatched(s == Sight::kShown);
+    gfx::g_bDrawPixels = s != Sight::kHeadless;
+}
+// Shows every frame again when a part ends.
+struct ScopedSight {
+    ~ScopedSight() { See(Sight::kShown); }
+};
 
 // What the walk checks on each screen besides its golden.
 struct Rules {
@@ -208,12 +231,16 @@ void WalkStory(DemoRun& run, Walk& walk) {
     walk.Look(run, "world_map_ranking");
     run.Tap(platform::VK_UP);
     run.Tap(kKeyDecide);
+    See(Sight::kHeadless);
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
-    run.Step(30);
+    run.Step(29);
+    See(Sight::kShown);
+    run.Step();
     walk.Look(run, "meadow_start", kPlay);
     run.Tap(platform::VK_SPACE);
     ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
     walk.Look(run, "meadow_menu");
+    See(Sight::kHeadless);
     run.Tap(kKeyCancel);
     ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
     for (int frame = 0; frame < 3000 && run.State() == CSCENEPLAY_PLAY; ++frame) {
@@ -225,12 +252,15 @@ void WalkStory(DemoRun& run, Walk& walk) {
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
+    See(Sight::kShown);
     run.Step();
     walk.Look(run, "meadow_clear");
+    See(Sight::kHeadless);
     run.Tap(kKeyDecide);
     ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
     run.Tap(kKeyCancel);
     ASSERT_TRUE(StepUntil(run, SCENE_MAPMENU, 1));
+    See(Sight::kShown);
     run.Step();
     walk.Look(run, "map_menu");
     for (int i = 0; i < 3; ++i) run.Tap(platform::VK_DOWN);
@@ -267,8 +297,11 @@ void WalkMenus(DemoRun& run, Walk& walk) {
         // The replay of the list played back a second, its menu, and out
         // of it to the title.
         run.Tap(kKeyDecide);
+        See(Sight::kHeadless);
         ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
-        run.Step(60);
+        run.Step(59);
+        See(Sight::kShown);
+        run.Step();
         walk.Look(run, "replay_playback", kPlay);
         run.Tap(platform::VK_SPACE);
         ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
@@ -280,7 +313,7 @@ void WalkMenus(DemoRun& run, Walk& walk) {
 }
 
 // Starts the stage whose file name begins with `stem` from the stage list.
-void StartFromStageList(DemoRun& run, const std::string& stem) {
+void StartFromStageList(DemoRun& run, const std::string& stem, Sight sight = Sight::kHeadless) {
     ChooseTitle(run, TITLE_FREE);
     ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
     int row = -1;
@@ -290,6 +323,7 @@ void StartFromStageList(DemoRun& run, const std::string& stem) {
     for (int i = 0; i < 100 && g_MenuCursor.Cur().m_nY != row; ++i) run.Tap(platform::VK_DOWN);
     ASSERT_EQ(g_MenuCursor.Cur().m_nY, row);
     run.Tap(kKeyDecide);
+    See(sight);
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
 }
 
@@ -297,18 +331,25 @@ void StartFromStageList(DemoRun& run, const std::string& stem) {
 // hero dashes right, jumps at pits, shoots, swings his sword where he has
 // one, and turns back to a boss he has passed); a retry prompt is answered
 // "retry". Inside the nested loop of a choice window the frame shown is kept
-// once the window is open, and the first row is taken.
+// once the window is open, and the first row is taken. To miss, the hero only
+// walks right, and a message that waits is answered at once.
 class StageKeys : public cFakeInputSource {
 public:
-    explicit StageKeys(bool sword) : m_bSword(sword) {}
+    StageKeys(bool sword, Sight sight) : m_bSword(sword), m_sight(sight) {}
     bool IsKeyHeld(int vk) override {
         const cScenePlay* scene = PlayScene();
-        const bool choosing = scene && scene->m_bInNestedLoop && scene->m_Wait.m_nChoiceCount > 0;
+        const bool nested = scene && scene->m_bInNestedLoop;
+        const bool choosing = nested && scene->m_Wait.m_nChoiceCount > 0;
+        if (m_bMiss && nested && !choosing) {
+            if (vk == platform::VK_LEFT) ++m_nPolls;
+            return vk == kKeyDecide && m_nPolls % 2 == 1;
+        }
         if (!choosing) {
             m_nPolls = 0;
             return keys.count(vk) != 0;
         }
-        if (vk == platform::VK_LEFT && ++m_nPolls == 35 && m_vecChoice.empty()) {
+        if (vk == platform::VK_LEFT && ++m_nPolls == 30 && m_vecChoice.empty()) See(Sight::kShown);
+        if (vk == platform::VK_LEFT && m_nPolls == 35 && m_vecChoice.empty()) {
             const uint32_t* p = platform::FrameMailbox().Take();
             if (!p) p = platform::FrameMailbox().Last();
             if (p) {
@@ -316,12 +357,17 @@ public:
                 for (auto& px : m_vecChoice) px &= 0xFFFFFF;
                 for (const cMessageWindow& w : scene->m_lstMessages) m_strChoiceFaults += Walk::WindowFault("choice", w);
             }
+            See(m_sight);
         }
         return vk == kKeyDecide && m_nPolls >= 40 && m_nPolls < 43;
     }
     // The keys of the play's frame `frame` (counted in the play state).
     void Script(int frame) {
         keys.clear();
+        if (m_bMiss) {
+            keys.insert(platform::VK_RIGHT);
+            return;
+        }
         const cScenePlay* scene = PlayScene();
         if (scene && scene->m_nState == CSCENEPLAY_RETRY) {
             if (frame % 2 == 0) keys.insert(kKeyDecide);
@@ -338,9 +384,11 @@ public:
     }
     std::vector<uint32_t> m_vecChoice;
     std::string m_strChoiceFaults;
+    bool m_bMiss = false;
 
 private:
     bool m_bSword;
+    Sight m_sight;  // of the frames not looked at
     int m_nPolls = 0;
 };
 
@@ -355,25 +403,52 @@ bool MessageShown() {
     return false;
 }
 
-// What a stage's part shows besides its start and clear.
+// Plays with the keys `script` gives each frame until the hero's miss has
+// been resolved (the play leaves its play state; at most 3000 frames) and
+// gives the miss: the last frame of the play before the stage starts again.
+// The frames before the hero's death are made as `sight` says.
+std::vector<uint32_t> PlayToMiss(DemoRun& run, Sight sight, const std::function<void(int)>& script) {
+    std::vector<uint32_t> last;
+    bool shown = false;
+    See(sight);
+    for (int i = 0; i < 3000 && run.State() == CSCENEPLAY_PLAY; ++i) {
+        if (shown) last = run.Shown();
+        const cChara* hero = Hero();
+        if (!shown && hero && hero->m_bDead) {
+            See(Sight::kShown);
+            shown = true;
+        }
+        script(i);
+        run.Step();
+    }
+    See(sight);
+    return last;
+}
+
+// What a stage's part shows besides its start, menu, clear and miss.
 struct StageWalk {
     const char* stem;
     bool sword;    // the hero swings a sword (C)
     bool message;  // a message window shows after the start
 };
 
-// A stage from the stage list to its clear: its start (and the in-game menu
-// opened and closed), its first message window after the start (shown for
-// ten frames) where it has one, the clear with its result box. The Theatre
-// also shows its bouquet's choice window, the in-game menu under the red
-// tint of the act, and the act 600 frames after the choice.
+// A stage from the stage list to its clear, and played again to a miss: its
+// start, the in-game menu over it, its first message window after the start
+// (shown for ten frames) where it has one, the clear with its result box,
+// and a miss in the stage started again from the menu over the clear. The
+// Theatre shows its menu under the red tint of the act, after its bouquet's
+// choice window, and the act 600 frames after the choice.
 void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
-    StartFromStageList(run, stage.stem);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     std::string name = stage.stem;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool theatre = name == "theatre";
-    StageKeys keys(stage.sword);
+    // Where a stage opens windows (its start may open one), or lights and
+    // shows pictures, every frame is drawn: what is drawn once where it
+    // opens shows later.
+    const Sight before = stage.message || theatre ? Sight::kDrawn : Sight::kHeadless;
+    StartFromStageList(run, stage.stem, before);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    StageKeys keys(stage.sword, before);
     platform::cScopedInputSource source(keys);
     g_bActive = 1;  // the nested loop of a window runs only while the program is active
     int frame = 0;
@@ -390,37 +465,49 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
         keys.keys.clear();
         run.Step();
     };
-    play(30);
+    play(29);
+    See(Sight::kShown);
+    play(1);
     walk.Look(run, name + "_start", kPlay);
     walk.WindowsInside(name + "_start");
     if (!theatre) {
         tap(platform::VK_SPACE);
         ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stage.stem;
+        walk.Look(run, name + "_menu");
+        See(before);
         tap(kKeyCancel);
         ASSERT_EQ(run.State(), CSCENEPLAY_PLAY) << stage.stem;
     } else {
+        See(before);
         for (int i = 0; i < 400 && keys.m_vecChoice.empty(); ++i) play(1);
         ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came";
         walk.Look("theatre_choice", keys.m_vecChoice, kPlay);
         EXPECT_EQ(keys.m_strChoiceFaults, "");
+        See(Sight::kShown);
         tap(platform::VK_SPACE);
         ASSERT_EQ(run.State(), CSCENEPLAY_MENU);
         walk.Look(run, "theatre_menu", kPlay);
+        See(before);
         tap(kKeyCancel);
         ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
-        play(600);
+        play(599);
+        See(Sight::kShown);
+        play(1);
         walk.Look(run, "theatre_act", kPlay);
         walk.WindowsInside("theatre_act");
+        See(before);
     }
     bool message = !stage.message;
     for (int shown = 0; frame < 8000 && run.State() != CSCENEPLAY_STAGEEND && run.State() != CSCENEPLAY_GAMEOVER;) {
         play(1);
         if (message) continue;
         shown = MessageShown() ? shown + 1 : 0;
+        if (shown == 9) See(Sight::kShown);
         if (shown == 10) {
             walk.Look(run, name + "_message", kPlay);
             walk.WindowsInside(name + "_message");
             message = true;
+            See(before);
         }
     }
     EXPECT_TRUE(message) << stage.stem << ": no message window came";
@@ -429,9 +516,30 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
                                                 << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
     keys.keys.clear();
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
+    See(Sight::kShown);
     run.Step();
     walk.Look(run, name + "_clear");
     walk.WindowsInside(name + "_clear");
+
+    // The stage started again from the in-game menu over the clear: the hero
+    // walks right a second and then loses his last HP.
+    See(before);
+    tap(platform::VK_SPACE);
+    ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stage.stem;
+    tap(platform::VK_DOWN);
+    tap(kKeyDecide);  // restart the stage
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY)) << stage.stem << ": no play after the restart";
+    ASSERT_NE(g_Stage.m_strPath.find(stage.stem), std::string::npos) << g_Stage.m_strPath;
+    keys.m_bMiss = true;
+    const std::vector<uint32_t> miss = PlayToMiss(run, before, [&](int i) {
+        keys.Script(i);
+        if (cChara* h = Hero(); h && i == 60) h->m_nHP = 0;
+    });
+    hero = Hero();
+    ASSERT_NE(run.State(), CSCENEPLAY_PLAY) << stage.stem << ": the hero never missed; he is at x "
+                                            << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
+    ASSERT_FALSE(miss.empty()) << stage.stem << ": the miss left no frame of the dying hero";
+    walk.Look(name + "_miss", miss, kPlay);
 }
 
 // SDL's key events, as the window's pump takes them.
@@ -454,7 +562,9 @@ void PushKey(SDL_Keycode k) {
 void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
     StartFromStageList(run, "Meadow");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    run.Step(30);
+    run.Step(29);
+    See(Sight::kShown);
+    run.Step();
     const bool asks = CloseNeedsConfirmation(g_bClosing, g_bFreeStage, g_bEditorTest, DDBackEnd().windowed,
                                              g_SceneState.m_nSceneKind.load(), g_bQuit);
     EXPECT_EQ(asks, family.windowMode != 0);
@@ -482,12 +592,7 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
     ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
     run.Step();
     run.Hold({platform::VK_RIGHT});
-    // The miss: the last frame of the play before the stage starts again.
-    std::vector<uint32_t> last;
-    for (int i = 0; i < 3000 && run.State() == CSCENEPLAY_PLAY; ++i) {
-        last = run.Shown();
-        run.Step();
-    }
+    std::vector<uint32_t> last = PlayToMiss(run, Sight::kHeadless, [](int) {});
     run.Release();
     ASSERT_NE(run.State(), CSCENEPLAY_PLAY) << "the hero never missed";
     walk.Look("meadow_miss", last, kPlay);
@@ -504,8 +609,9 @@ std::vector<std::string> StageScreens(const StageWalk& s) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::vector<std::string> out{name + "_start"};
     if (name == "theatre") out.insert(out.end(), {"theatre_choice", "theatre_menu", "theatre_act"});
+    else out.push_back(name + "_menu");
     if (s.message) out.push_back(name + "_message");
-    out.push_back(name + "_clear");
+    out.insert(out.end(), {name + "_clear", name + "_miss"});
     return out;
 }
 
@@ -575,6 +681,7 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     ASSERT_EQ(lpDTCon != nullptr, f.direct3D != 0);
     ResetSceneFactories();  // the program's own scenes
     ScopedMainWindow window;
+    ScopedSight sight;
     Walk walk(f);
     ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
     part.walk(run, walk, f);
