@@ -1,7 +1,8 @@
 // The replay check with crafted replays whose play ends the program: a
 // formula error, a common variable beyond the list, a map too large to set
 // up. The check never calls such a replay verified or diverged: it says the
-// run stopped on an error, gives the reason, and ends with status 2.
+// run stopped on an error, gives the reason, and ends with status 2, with the
+// second run played after the first or in a copy of the process alike.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,10 +88,10 @@ protected:
         return path;
     }
 
-    int Verify(const std::string& path, std::string& out, std::string& err) {
+    int Verify(const std::string& path, std::string& out, std::string& err, bool secondInCopy = false) {
         std::FILE* o = std::tmpfile();
         std::FILE* e = std::tmpfile();
-        const int status = VerifyReplay(path, "", "", o, e);
+        const int status = VerifyReplay(path, "", "", o, e, secondInCopy);
         out = ReadAll(o);
         err = ReadAll(e);
         return status;
@@ -127,6 +128,12 @@ TEST_F(VerifyReplayErrorsTest, APlayThatEndsTheProgramIsAnErrorWithItsReason) {
         const std::string path = Craft(c.name, c.change);
         std::string out, err;
         EXPECT_EQ(Verify(path, out, err), c.status) << out << err;
+        EXPECT_EQ(g_bQuit.load(), 0);
+        // The second run played in a copy of the process says the same.
+        std::string copyOut, copyErr;
+        EXPECT_EQ(Verify(path, copyOut, copyErr, true), c.status) << copyOut << copyErr;
+        EXPECT_EQ(copyOut, out);
+        EXPECT_EQ(copyErr, err);
         EXPECT_EQ(g_bQuit.load(), 0);
         if (c.status == 0) {
             EXPECT_NE(out.find("identical"), std::string::npos) << out;
