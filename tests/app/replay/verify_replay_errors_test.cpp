@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "frontend/replay/replay_file.h"
 #include "frontend/data/game_progress.h"
 #include "media/input/input.h"
+#include "media/sound/sound_output.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "records/cmd_kinds.h"
@@ -122,6 +125,12 @@ TEST_F(VerifyReplayErrorsTest, APlayThatEndsTheProgramIsAnErrorWithItsReason) {
          },
          2, "メモリ不足"},
     };
+    // A copy is made only while no other thread runs: the sound device's
+    // goes.
+    CloseSoundDevice();
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                            std::filesystem::directory_iterator{}),
+              1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_Stage = stage;
