@@ -128,9 +128,13 @@ TEST_F(VerifyReplayErrorsTest, APlayThatEndsTheProgramIsAnErrorWithItsReason) {
     // A copy is made only while no other thread runs: the sound device's
     // goes.
     CloseSoundDevice();
+#if !defined(__SANITIZE_THREAD__)
+    // (The thread checker keeps a thread of its own once a second thread has
+    // run: there the second run takes the in-process path.)
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                             std::filesystem::directory_iterator{}),
               1);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_Stage = stage;
