@@ -1,6 +1,8 @@
 #include "app/replay_check.h"
 
 #include <cinttypes>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -16,6 +18,7 @@
 #include "media/gfx/dd_present.h"
 #include "media/gfx/draw_pixels.h"
 #include "platform/cp932.h"
+#include "platform/forked_work.h"
 #include "platform/fs.h"
 #include "platform/input_source.h"
 #include "play/numeric.h"
@@ -215,6 +218,100 @@ bool ReadHashList(const std::string& path, std::vector<uint64_t>& hashes) {
     return true;
 }
 
+namespace {
+
+// A run as the forked copy hands it back: whether the file was read, then
+// the run's fields.
+void PutU64(std::string& s, uint64_t v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+bool GetU64(const std::string& s, size_t& at, uint64_t& v) {
+    if (s.size() - at < sizeof v) return false;
+    std::memcpy(&v, s.data() + at, sizeof v);
+    at += sizeof v;
+    return true;
+}
+
+std::string PackRun(bool read, const ReplayRun& run) {
+    std::string s;
+    PutU64(s, read ? 1 : 0);
+    for (int v : {run.sceneFrames, run.ending, run.cleared, run.error}) PutU64(s, static_cast<uint32_t>(v));
+    PutU64(s, run.reason.size());
+    s += run.reason;
+    PutU64(s, run.hashes.size());
+    for (uint64_t h : run.hashes) PutU64(s, h);
+    return s;
+}
+
+bool UnpackRun(const std::string& s, bool& read, ReplayRun& run) {
+    size_t at = 0;
+    uint64_t v[5];
+    for (uint64_t& x : v)
+        if (!GetU64(s, at, x)) return false;
+    read = v[0] != 0;
+    run.sceneFrames = static_cast<int>(static_cast<uint32_t>(v[1]));
+    run.ending = static_cast<int>(static_cast<uint32_t>(v[2]));
+    run.cleared = static_cast<int>(static_cast<uint32_t>(v[3]));
+    run.error = static_cast<int>(static_cast<uint32_t>(v[4]));
+    uint64_t n = 0;
+    if (!GetU64(s, at, n) || n > s.size() - at) return false;
+    run.reason.assign(s, at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    if (!GetU64(s, at, n) || n != (s.size() - at) / sizeof(uint64_t) || (s.size() - at) % sizeof(uint64_t) != 0)
+        return false;
+    run.hashes.resize(static_cast<size_t>(n));
+    for (uint64_t& h : run.hashes) GetU64(s, at, h);
+    return true;
+}
+
+// A copy of the process hands out the same addresses in the same order as
+// the process, and fresh blocks hold the same leftovers: a play that depends
+// on either would agree with itself. When the second run follows the first
+// in one process its heap differs by what the first left; the copy's heap
+// is set out differently by blocks of many sizes, kept or freed, all
+// written over.
+void UnsettleHeap() {
+    std::vector<void*> kept;
+    for (unsigned i = 0; i < 1024; ++i) {
+        const size_t size = 8 + (i * 2654435761u) % 4096;
+        void* p = std::malloc(size);
+        if (!p) continue;
+        std::memset(p, 0xA5 ^ static_cast<int>(i & 0xFF), size);
+        if (i % 3 == 0) std::free(p);
+        else kept.push_back(p);
+    }
+    // The kept blocks stay taken until the copy ends.
+    static std::vector<void*>* s_lpKept = new std::vector<void*>(std::move(kept));
+    (void)s_lpKept;
+}
+
+// The two runs, one after the other here or side by side with the second
+// in a copy. False when the file is refused.
+bool PlayBothRuns(const std::string& path, ReplayRun& first, ReplayRun& second, bool secondInCopy) {
+    platform::cForkedWork copy;
+    const bool forked = secondInCopy && copy.Start([&path] {
+        UnsettleHeap();
+        ReplayRun run;
+        const bool read = PlayReplayRun(path, run);
+        return PackRun(read, run);
+    });
+    // A refused file is not read a second time: the copy, ended unheard
+    // (with `copy`), said nothing.
+    if (!PlayReplayRun(path, first)) return false;
+    if (forked) {
+        std::string result, errText;
+        bool secondRead = false;
+        if (copy.Finish(result, errText) && UnpackRun(result, secondRead, second)) {
+            std::fwrite(errText.data(), 1, errText.size(), stderr);
+            std::fflush(stderr);
+            return secondRead;
+        }
+        second = ReplayRun{};
+    }
+    return PlayReplayRun(path, second);
+}
+
+}  // namespace
+
 bool WriteHashList(const std::string& path, const std::vector<uint64_t>& hashes) {
     std::string text;
     text.reserve(hashes.size() * 17);
@@ -223,7 +320,7 @@ bool WriteHashList(const std::string& path, const std::vector<uint64_t>& hashes)
 }
 
 int VerifyReplay(const std::string& path, const std::string& expectPath, const std::string& hashesOut,
-                 std::FILE* out, std::FILE* err) {
+                 std::FILE* out, std::FILE* err, bool secondInCopy) {
     const std::string name = platform::Cp932ToUtf8(path);
     std::vector<uint64_t> expected;
     if (!expectPath.empty() && !ReadHashList(expectPath, expected)) {
@@ -231,7 +328,7 @@ int VerifyReplay(const std::string& path, const std::string& expectPath, const s
         return 2;
     }
     ReplayRun first, second;
-    if (!PlayReplayRun(path, first) || !PlayReplayRun(path, second)) {
+    if (!PlayBothRuns(path, first, second, secondInCopy)) {
         std::fprintf(out, "%s: the replay cannot be read\n", name.c_str());
         return 2;
     }

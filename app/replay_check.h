@@ -73,5 +73,13 @@ bool WriteHashList(const std::string& path, const std::vector<uint64_t>& hashes)
 // hashesOut (optional) receives the first run's list. The result goes to
 // out. 0 identical, 1 diverged, 2 the file or a list could not be read or
 // written, or a run stopped on an error (its reason goes to err).
+// With secondInCopy the second run plays at the same time as the first, in
+// a forked copy of the process (made only while no other thread runs; the
+// play must make no call into a window or a sound device): the copy starts
+// from the state the first run starts from, with its heap set out
+// differently. What it writes to stderr comes after the first run's. When
+// no copy can be made or it does not hand its run back, the second run
+// plays here after the first. The output and the status are the same
+// either way.
 int VerifyReplay(const std::string& path, const std::string& expectPath, const std::string& hashesOut,
-                 std::FILE* out, std::FILE* err = stderr);
+                 std::FILE* out, std::FILE* err = stderr, bool secondInCopy = false);

@@ -25,7 +25,8 @@ int RunVerifyReplay(const std::string& file, const std::string& expect, const st
     ClaimGameToken();
     int status = 2;
     if (AppInit("", 0, true)) {
-        status = VerifyReplay(file, expect, hashesOut, stdout);
+        // The two runs side by side: the second in a copy of the process.
+        status = VerifyReplay(file, expect, hashesOut, stdout, stderr, true);
     } else {
         std::fprintf(stderr, "tovaro: the game folder cannot be set up\n");
     }

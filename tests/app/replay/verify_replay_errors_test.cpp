@@ -1,10 +1,13 @@
 // The replay check with crafted replays whose play ends the program: a
 // formula error, a common variable beyond the list, a map too large to set
 // up. The check never calls such a replay verified or diverged: it says the
-// run stopped on an error, gives the reason, and ends with status 2.
+// run stopped on an error, gives the reason, and ends with status 2, with the
+// second run played after the first or in a copy of the process alike.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "frontend/replay/replay_file.h"
 #include "frontend/data/game_progress.h"
 #include "media/input/input.h"
+#include "media/sound/sound_output.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "records/cmd_kinds.h"
@@ -87,10 +91,10 @@ protected:
         return path;
     }
 
-    int Verify(const std::string& path, std::string& out, std::string& err) {
+    int Verify(const std::string& path, std::string& out, std::string& err, bool secondInCopy = false) {
         std::FILE* o = std::tmpfile();
         std::FILE* e = std::tmpfile();
-        const int status = VerifyReplay(path, "", "", o, e);
+        const int status = VerifyReplay(path, "", "", o, e, secondInCopy);
         out = ReadAll(o);
         err = ReadAll(e);
         return status;
@@ -121,12 +125,28 @@ TEST_F(VerifyReplayErrorsTest, APlayThatEndsTheProgramIsAnErrorWithItsReason) {
          },
          2, "メモリ不足"},
     };
+    // A copy is made only while no other thread runs: the sound device's
+    // goes.
+    CloseSoundDevice();
+#if !defined(__SANITIZE_THREAD__)
+    // (The thread checker keeps a thread of its own once a second thread has
+    // run: there the second run takes the in-process path.)
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                            std::filesystem::directory_iterator{}),
+              1);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_Stage = stage;
         const std::string path = Craft(c.name, c.change);
         std::string out, err;
         EXPECT_EQ(Verify(path, out, err), c.status) << out << err;
+        EXPECT_EQ(g_bQuit.load(), 0);
+        // The second run played in a copy of the process says the same.
+        std::string copyOut, copyErr;
+        EXPECT_EQ(Verify(path, copyOut, copyErr, true), c.status) << copyOut << copyErr;
+        EXPECT_EQ(copyOut, out);
+        EXPECT_EQ(copyErr, err);
         EXPECT_EQ(g_bQuit.load(), 0);
         if (c.status == 0) {
             EXPECT_NE(out.find("identical"), std::string::npos) << out;
