@@ -1,6 +1,8 @@
 // The demo game (tovaro-mkdemo), built once per test process and removed
-// when the process ends; tests copy it and damage the copy. A death test's
-// child process finds its parent's through the environment.
+// when the process ends; tests copy it and damage the copy, never the
+// template itself. A death test's child process finds its parent's through
+// the environment, and ctest names the demo the build made the same way
+// (TOVARO_TEST_DEMO), so that its many test processes do not each make one.
 #pragma once
 #include <unistd.h>
 

@@ -76,10 +76,13 @@ private:
     int m_nFrames = 0;
 };
 
-// The English demo (tovaro-mkdemo --english), built once per test process.
+// The English demo (tovaro-mkdemo --english): the build's own when ctest
+// names it (TOVARO_TEST_DEMO_EN), else built once per test process.
 inline const std::filesystem::path& EnglishDemoTemplate() {
     static testsupport::DemoTemplateCleanup cleanup;
     static const std::filesystem::path path = [] {
+        const char* given = std::getenv("TOVARO_TEST_DEMO_EN");
+        if (given && std::filesystem::exists(given)) return std::filesystem::path(given);
         const std::filesystem::path p =
             std::filesystem::temp_directory_path() / ("tovaro_demo_en_" + std::to_string(::getpid()));
         const std::string cmd =
