@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 // g_PathTable and g_ExtTable are built with the other global objects (base/globals.cpp).
 
@@ -353,9 +354,24 @@ bool MakeNumberedCopyName(char* out, const char* path, int n) {
 bool FindLatestNumberedFileStr(std::string& out, const std::string& path, const char* ext, int n) {
     std::string base;
     ChangeFileExtStr(base, path, ext);
+    // The folder is listed once for the names "<name>_*" (the search runs
+    // from 1000 down on every stage start): a number that none of them
+    // spells is passed over without a look-up. A plain ASCII name only,
+    // and a listing with a match: else every number is looked up.
+    std::string folder = base, file = base;
+    ExtractFileDirStr(folder);
+    ExtractFileNameStr(file);
+    std::set<std::u16string> listed;
+    const bool plain = !file.empty() && std::all_of(file.begin(), file.end(), [](char c) {
+        return c > 0x20 && c < 0x7F && c != '*' && c != '?' && c != '\\' && c != '/';
+    });
+    if (plain)
+        for (const platform::DirEntry& e : platform::ListDir(folder, file + "_*"))
+            listed.insert(platform::WindowsNameKey(e.name));
     for (int k = n; k >= 0; --k) {
         std::string name = Format("%s_%03d", base.c_str(), k);
         if (!FitsPath(name)) return false;
+        if (!listed.empty() && !listed.count(platform::WindowsNameKey(Format("%s_%03d", file.c_str(), k)))) continue;
         if (FileExists(name)) {
             out = name;
             return true;

@@ -78,37 +78,46 @@ bool DDCheckTextureSize(int width, int height) {
     return ok;
 }
 
+namespace {
+
+// A DirectDraw surface of the size; `clear` fills it with colour 0, which a
+// caller that writes every pixel next leaves out.
+bool CreateDDSurface(DDSURFACEDATA* sd, int width, int height, int colourKey, int memory, bool clear) {
+    DDAllocSurfacePart(sd);
+    if (!g_DD.lpDDraw) return false;
+    DDSurfacePtr s;
+    int used = memory ? 1 : 0;
+    HRESULT hr = g_DD.lpDDraw->CreateOffscreen(width, height, used, s);
+    if (FAILED_HR(hr)) {
+        if (used == 1) {
+            ReportLogfDebug("CreateSurface System Err");
+            return false;
+        }
+        used = 1;
+        if (FAILED_HR(g_DD.lpDDraw->CreateOffscreen(width, height, used, s))) {
+            ReportLogfDebug("CreateSurface Video -> System Err");
+            return false;
+        }
+    }
+    if (sd->lpDD->lpSurface) g_DD.lpDDraw->ReleaseRef();
+    sd->lpDD->lpSurface = s;
+    if (colourKey == 1 && FAILED_HR(g_DD.lpDDraw->SetColorKey(s, g_DD.dwColorKey)))
+        ReportLogfDebug("SetColorKey Err");
+    sd->nWidth = sd->nTexWidth = width;
+    sd->nHeight = sd->nTexHeight = height;
+    sd->nMemory = used;
+    // A new surface is all zeros: colour 0 needs a fill only where its
+    // pixel is not 0.
+    if (clear && PalNumToRGB(0) != 0) DDFillRect(sd, 0, 0, width, height, 0);
+    return true;
+}
+
+}  // namespace
+
 bool DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int colourKey, int memory, int textureType,
                      int aliasFlag, int reload) {
+    if (!lpDTCon) return CreateDDSurface(sd, width, height, colourKey, memory, true);
     DDAllocSurfacePart(sd);
-    if (!lpDTCon) {
-        if (!g_DD.lpDDraw) return false;
-        DDSurfacePtr s;
-        int used = memory ? 1 : 0;
-        HRESULT hr = g_DD.lpDDraw->CreateOffscreen(width, height, used, s);
-        if (FAILED_HR(hr)) {
-            if (used == 1) {
-                ReportLogfDebug("CreateSurface System Err");
-                return false;
-            }
-            used = 1;
-            if (FAILED_HR(g_DD.lpDDraw->CreateOffscreen(width, height, used, s))) {
-                ReportLogfDebug("CreateSurface Video -> System Err");
-                return false;
-            }
-        }
-        if (sd->lpDD->lpSurface) g_DD.lpDDraw->ReleaseRef();
-        sd->lpDD->lpSurface = s;
-        if (colourKey == 1 && FAILED_HR(g_DD.lpDDraw->SetColorKey(s, g_DD.dwColorKey)))
-            ReportLogfDebug("SetColorKey Err");
-        sd->nWidth = sd->nTexWidth = width;
-        sd->nHeight = sd->nTexHeight = height;
-        sd->nMemory = used;
-        // A new surface is all zeros: colour 0 needs a fill only where its
-        // pixel is not 0.
-        if (PalNumToRGB(0) != 0) DDFillRect(sd, 0, 0, width, height, 0);
-        return true;
-    }
     DTDATA& dt = *sd->lpDT;
     cD3DDevice& dev = *g_DD.lpDevice;
     if (!reload) {
@@ -209,7 +218,10 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& file, int colo
             DebugLog(file);
             return SURF_LOADIMAGE_ERR;
         }
-        if (!DDCreateSurface(sd, dib->width, dib->height, colourKey, memory, 0, 0, 0)) return SURF_CREATE_ERR;
+        // An unmirrored copy that is not refused writes every pixel: the
+        // surface is not cleared first.
+        const bool whole = !mirrorW && !mirrorH && (bpp != 8 || dib->bitCount == 8);
+        if (!CreateDDSurface(sd, dib->width, dib->height, colourKey, memory, !whole)) return SURF_CREATE_ERR;
         if (!CopyBitmap(sd, file, *dib, bpp, buildIndexMap, mirrorW, mirrorH)) return SURF_LOADIMAGE_ERR;
         sd->nMirrorW = mirrorW;
         sd->nMirrorH = mirrorH;
@@ -517,16 +529,30 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, const cDib& bitmap, 
                     lut[i] = value(uint32_t(dib->colors[i][0]) << 16 | uint32_t(dib->colors[i][1]) << 8 |
                                    dib->colors[i][2]);
             const int n = std::min(w, img.Width());
+            // The kind of source and of pixel chosen once a row, not at
+            // every pixel.
+            const bool indexed = dib->bitCount == 8, wide = img.Bpp() == 4;
             for (int y = 0; y < h && y < img.Height(); ++y) {
                 uint8_t* row = img.Row(y);
-                for (int x = 0; x < n; ++x) {
-                    const uint32_t v =
-                        dib->bitCount == 8 ? lut[dib->index[size_t(y) * w + x]] : value(dib->rgb[size_t(y) * w + x]);
-                    if (img.Bpp() == 2) {
-                        const uint16_t v16 = uint16_t(v);
+                const size_t at = size_t(y) * w;
+                if (indexed && wide) {
+                    const uint8_t* src = dib->index.data() + at;
+                    for (int x = 0; x < n; ++x) std::memcpy(row + size_t(x) * 4, &lut[src[x]], 4);
+                } else if (indexed) {
+                    const uint8_t* src = dib->index.data() + at;
+                    for (int x = 0; x < n; ++x) {
+                        const uint16_t v16 = uint16_t(lut[src[x]]);
                         std::memcpy(row + size_t(x) * 2, &v16, 2);
-                    } else {
+                    }
+                } else if (wide) {
+                    for (int x = 0; x < n; ++x) {
+                        const uint32_t v = value(dib->rgb[at + x]);
                         std::memcpy(row + size_t(x) * 4, &v, 4);
+                    }
+                } else {
+                    for (int x = 0; x < n; ++x) {
+                        const uint16_t v16 = uint16_t(value(dib->rgb[at + x]));
+                        std::memcpy(row + size_t(x) * 2, &v16, 2);
                     }
                 }
             }

@@ -12,9 +12,17 @@
 
 namespace gfx {
 
-// Bytes that start as zeros, taken with calloc: a large block comes as pages
-// the system zeroes when first touched, so a surface that is never drawn
-// (the replay check makes every surface and draws none) costs no writes.
+// Large blocks of zeros: calloc gives fresh pages the system zeroes when
+// first touched, so a surface that is never drawn (the replay check makes
+// every surface and draws none) costs no writes. A freed block of 256 KB or
+// more is kept (up to 64 MB in all, the oldest let go first) and taken again,
+// zeroed, for a block of its size: a play start makes the surfaces of the
+// last one again, and fresh pages (a fault each) cost more than the zeroing.
+// A kept block is poisoned for AddressSanitizer until it is taken again.
+uint8_t* TakeZeroedBlock(size_t n);  // null for 0; throws std::bad_alloc
+void GiveBackBlock(uint8_t* p, size_t n);
+
+// Bytes that start as zeros (TakeZeroedBlock).
 class cZeroedBytes {
 public:
     cZeroedBytes() = default;
@@ -29,14 +37,13 @@ public:
         std::swap(m_n, o.m_n);
         return *this;
     }
-    ~cZeroedBytes() { std::free(m_p); }
+    ~cZeroedBytes() { GiveBackBlock(m_p, m_n); }
     // `n` zero bytes in place of what was held.
     void Zeroed(size_t n) {
-        std::free(m_p);
+        GiveBackBlock(m_p, m_n);
         m_p = nullptr, m_n = 0;
         if (n == 0) return;
-        m_p = static_cast<uint8_t*>(std::calloc(n, 1));
-        if (!m_p) throw std::bad_alloc();
+        m_p = TakeZeroedBlock(n);
         m_n = n;
     }
     uint8_t* data() { return m_p; }

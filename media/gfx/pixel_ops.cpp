@@ -244,14 +244,23 @@ bool StretchTrunc(cImage& dst, int x, int y, int w, int h, const cImage& src, in
 void FillRect(cImage& dst, int x, int y, int w, int h, uint32_t px) {
     const int x0 = std::max(x, 0), x1 = std::min<int64_t>(int64_t(x) + w, dst.Width());
     const int y0 = std::max(y, 0), y1 = std::min<int64_t>(int64_t(y) + h, dst.Height());
-    if (x1 <= x0) return;
+    if (x1 <= x0 || y1 <= y0) return;
     WithBpp(dst.Bpp(), [&](auto b) {
         constexpr int B = decltype(b)::value;
-        for (int yy = y0; yy < y1; ++yy) {
-            uint8_t* d = dst.Row(yy) + x0 * B;
+        auto fill = [&](uint8_t* d) {
             if constexpr (B == 1) std::memset(d, int(uint8_t(px)), size_t(x1 - x0));
             else if constexpr (B == 2 || B == 4) FillRow<B>(d, size_t(x1 - x0), px);
             else for (int xx = x0; xx < x1; ++xx, d += B) Pix<B>::Store(d, px);
+        };
+        // A wide rectangle (a new surface's clear) has its first row filled
+        // and copied down; a narrow one is filled row by row.
+        const size_t rowBytes = size_t(x1 - x0) * B;
+        uint8_t* first = dst.Row(y0) + size_t(x0) * B;
+        fill(first);
+        for (int yy = y0 + 1; yy < y1; ++yy) {
+            uint8_t* d = dst.Row(yy) + size_t(x0) * B;
+            if (rowBytes >= 64) std::memcpy(d, first, rowBytes);
+            else fill(d);
         }
     });
 }

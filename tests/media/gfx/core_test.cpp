@@ -388,3 +388,30 @@ TEST(PixelCore, BlitRowsEqualGeneralPathOnRandomCases) {
     CopyRect(t, 1, 0, t, 0, 0, 39, 2, {}, Convert::None, PixelPath::General);
     EXPECT_TRUE(s == t);
 }
+
+// A large block an image gives back is taken again by the next image of its
+// size: it must start as zeros like fresh memory, whether the image is made
+// anew or reset in place, and a copy of the same size is written over it.
+TEST(PixelCore, ReusedLargeBlocksStartAsZeros) {
+    const PixelFormat f = PixelFormat::XRGB8888;
+    auto allZero = [](const cImage& img) {
+        return std::all_of(img.Bits(), img.Bits() + size_t(img.Pitch()) * img.Height(), [](uint8_t b) { return b == 0; });
+    };
+    const uint8_t* block = nullptr;
+    {
+        cImage img(f, 640, 480);
+        FillRect(img, 0, 0, 640, 480, 0x12345678);
+        block = img.Bits();
+    }
+    cImage again(f, 640, 480);
+    ASSERT_EQ(again.Bits(), block);  // the same block, used again
+    EXPECT_TRUE(allZero(again));
+    FillRect(again, 0, 0, 640, 480, 0xFFFFFFFF);
+    again.Reset(f, 640, 480);
+    EXPECT_TRUE(allZero(again));
+    FillRect(again, 10, 10, 100, 100, 0x00ABCDEF);
+    const cImage copy = again;
+    EXPECT_TRUE(copy == again);
+    again.Reset(f, 320, 480);  // another size: a block of its own
+    EXPECT_TRUE(allZero(again));
+}
