@@ -31,6 +31,7 @@
 #include "media/gfx/dd_palette.h"
 #include "media/gfx/dd_state.h"
 #include "media/gfx/dd_surface.h"
+#include "media/gfx/ddraw_device.h"
 #include "media/input/input_list.h"
 #include "media/media_services.h"
 #include "media/sound/bgm_manager.h"
@@ -404,6 +405,8 @@ bool ApplyColorDepth(StartUp& s) {
     depthIn.nDepthDirectDraw = g_SystemData.m_nDepthDirectDraw;
     // A headless start has no desktop: its window is of its own depth.
     depthIn.nDesktopBpp = s.headless ? kHeadlessBpp : GetDesktopBitsPerPixel();
+    // A DirectDraw window draws at the desktop's depth: its surfaces take it.
+    gfx::DDMachineState().desktopBpp = depthIn.nDesktopBpp;
     depthIn.bVistaOrLater = IsOsVersionAtLeast(6, 0);
     const ColorDepthChoice depth = ChooseColorDepth(depthIn);
     g_SystemIni.Bpp = depth.nBpp;

@@ -20,6 +20,9 @@
 #include "engine/arrange.h"
 #include "play/chara_effect.h"
 #include "records/database.h"
+#include "media/gfx/dd_state.h"
+#include "media/gfx/dd_surface.h"
+#include "media/gfx/effects/colour_blits.h"
 #include "media/gfx/fault_points.h"
 #include "media/media_services.h"
 #include "frontend/data/boot_data.h"
@@ -334,6 +337,48 @@ TEST_F(AppInitTest, DirectDrawFullScreenWithoutVSyncCopies) {
     EXPECT_FALSE(DDBackEnd().direct3D);
     EXPECT_FALSE(DDBackEnd().windowed);
     EXPECT_TRUE(DDBackEnd().presentByCopy);
+    AppEnd();
+}
+
+// A DirectDraw window takes the desktop's depth: on a 16-bit desktop its
+// surfaces hold R5G6B5 pixels, so the half blit of a chara (its effect of
+// half transparency) skips the sprite's colour key and averages the rest
+// with the background, each at its own place.
+TEST_F(AppInitTest, DirectDrawWindowOn16BitDesktopBlendsAt16Bits) {
+    SetScreenSizeOverride(1920, 1080, 16);
+    TempWorkDir dir;
+    MakeDemo(dir);
+    dir.WriteFile("System.ini", "Direct3D=0\r\nWindowMode=1\r\nVSync=0\r\nBpp=16\r\nExit\r\n");
+    ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
+    platform::CapturedMessageBoxes boxes;
+    ASSERT_TRUE(AppInit("", 0));
+    ASSERT_FALSE(DDBackEnd().direct3D);
+    ASSERT_TRUE(DDBackEnd().windowed);
+    constexpr uint32_t kKey = 31u << 11 | 31u;  // the demo's magenta
+    EXPECT_EQ(g_DD.dwColorKey, kKey);
+    auto rgb = [](uint32_t r, uint32_t g, uint32_t b) { return r << 11 | g << 5 | b; };
+    const uint32_t sky = rgb(15, 47, 31), red = rgb(31, 0, 0), green = rgb(0, 63, 0);
+    DDSURFACEDATA back, sprite;
+    ASSERT_TRUE(DDCreateSurface(&back, 8, 1, 0, 0, 0, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&sprite, 4, 1, 0, 0, 0, 0, 0));
+    gfx::cImage& b = back.lpDD->lpSurface->img;
+    gfx::cImage& s = sprite.lpDD->lpSurface->img;
+    ASSERT_EQ(b.Format(), gfx::PixelFormat::RGB565);
+    ASSERT_EQ(s.Format(), gfx::PixelFormat::RGB565);
+    for (int x = 0; x < 8; ++x) b.Set(x, 0, sky);
+    b.Set(5, 0, kKey);  // a keyed background pixel takes the sprite's
+    const uint32_t row[4] = {kKey, red, green, red};
+    for (int x = 0; x < 4; ++x) s.Set(x, 0, row[x]);
+    EXPECT_TRUE(DDBltHalf(&back, 2, 0, 4, 1, &sprite, 0, 0, 1, nullptr));
+    // Channels widened to 0..255, averaged and narrowed back, by hand:
+    // sky (123, 190, 255) with red (255, 0, 0) -> (189, 95, 127) -> (22, 23, 15);
+    // sky with green (0, 255, 0) -> (61, 222, 127) -> (7, 54, 15).
+    const uint32_t want[8] = {sky, sky, sky, rgb(22, 23, 15), rgb(7, 54, 15), red, sky, sky};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(b.Get(x, 0), want[x]) << "x " << x;
+    g_LiveSurfaces.remove(&back);
+    g_LiveSurfaces.remove(&sprite);
+    DDReleaseSurfaceData(&back);
+    DDReleaseSurfaceData(&sprite);
     AppEnd();
 }
 

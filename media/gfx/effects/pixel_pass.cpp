@@ -45,8 +45,12 @@ bool cPixelPass::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src, int x, int y, int 
         DDUnlock(m_dst);
         return false;
     }
-    const int dw = std::min(m_dst.m_lpSD->nWidth, Dst().Width()), dh = std::min(m_dst.m_lpSD->nHeight, Dst().Height());
-    const int sw = std::min(m_src.m_lpSD->nWidth, Src().Width()), sh = std::min(m_src.m_lpSD->nHeight, Src().Height());
+    int dw = std::min(m_dst.m_lpSD->nWidth, Dst().Width()), dh = std::min(m_dst.m_lpSD->nHeight, Dst().Height());
+    int sw = std::min(m_src.m_lpSD->nWidth, Src().Width()), sh = std::min(m_src.m_lpSD->nHeight, Src().Height());
+    // Pixels of another size than the branch's would be read and written
+    // at the wrong places and past the rows' ends: such a pass touches none.
+    const int bytes = BytesOf(CurrentDepth());
+    if (Dst().Bpp() != bytes || Src().Bpp() != bytes) dw = dh = sw = sh = 0;
     // 64-bit bounds: positions and sizes come from game data.
     auto range = [](int64_t n, int64_t d, int64_t dSize, int64_t s, int64_t sSize, int& lo, int& hi) {
         lo = int(std::max<int64_t>({0, -d, -s}));

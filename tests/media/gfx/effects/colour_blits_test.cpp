@@ -188,6 +188,21 @@ TEST_F(GfxTest, TranslucentBlit16AndDirectDraw) {
     }
 }
 
+// A DirectDraw window at 32 bits on a 16-bit desktop: its surfaces hold
+// two-byte pixels, which the four-byte branch would read and write at the
+// wrong places and past the ends of the rows. The blits leave them alone.
+TEST_F(GfxTest, PixelsOfAnotherSizeThanTheDepthAreLeftAlone) {
+    gfx::DDMachineState().desktopBpp = 16;
+    ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, SurfaceTable, BitmapTable, 72, 0));
+    Surf src(640, 4, DTMEMORYTYPE_SYSTEM, 0x1234), dst(640, 4, DTMEMORYTYPE_SYSTEM, 0x4321);
+    ASSERT_EQ(Img(&dst.sd).Bpp(), 2);
+    Pal pal;
+    EXPECT_TRUE(DDBltHalf(&dst.sd, 0, 0, 640, 4, &src.sd, 0, 0, 0, nullptr));
+    EXPECT_TRUE(DDBltColorChange(&dst.sd, 0, 0, 640, 4, &src.sd, 0, 0, 0, pal.e, nullptr, 7, 1, nullptr));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(Raw(&dst.sd, x, y), 0x4321u) << x << ", " << y;
+}
+
 TEST_F(GfxTest, ScreenTint) {
     ASSERT_TRUE(InitAll(1, 32, 1));
     // The whole image, whatever the rectangle; alpha 0 without the virtual
