@@ -99,10 +99,15 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
 
     Child player = Spawn({exe, game.string()}, runtime.string(), root / "first.err", "", {}, {}, server.Display());
     ASSERT_GT(player.pid, 0);
-    // The box is up once the player has a process of its own.
+    // The box is up once the report names the refused file (it is written
+    // just before the box) and the player has a process of its own. A child
+    // seen before the report line is another one: the desktop bus probe of
+    // the video start forks a short-lived child, and a signal sent then would
+    // reach the player before its box is up.
     std::vector<pid_t> box;
-    for (int i = 0; i < 3000 && box.empty(); ++i) {
-        box = ChildrenOf(player.pid);
+    const fs::path report = game / "Report_Game.txt";
+    for (int i = 0; i < 6000 && box.empty(); ++i) {
+        if (ReadFile(report).find("System.ini") != std::string::npos) box = ChildrenOf(player.pid);
         if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (box.empty()) kill(player.pid, SIGKILL);
