@@ -279,6 +279,7 @@ struct Shader {
     bool identity;  // stage output = texel
     const cImage* tex;
     Argb flat;  // without a texture: the stage output, the same for every pixel
+    const cStageTables* tab;  // the stage as tables (a large quad), else null
 
     inline void Put(int px, int py, int tx, int ty) const {
         if constexpr (TF == PixelFormat::ARGB8888 &&
@@ -297,7 +298,7 @@ struct Shader {
         }
         Argb t{255, 255, 255, 255};  // no texture reads opaque white
         if (tex) t = Dec<TF>(LoadPx<TF>(tex->Row(ty) + tx * BytesOf(TF)));
-        Argb c = identity ? t : StageColor(q.stage, t, diffuse);
+        Argb c = identity ? t : tab ? tab->Apply(t) : StageColor(q.stage, t, diffuse);
         uint8_t* d = target.Row(py) + px * BytesOf(DF);
         if (q.blend) {
             if (c.a == 0) return;
@@ -393,6 +394,33 @@ struct Shader {
                 return;
             }
         }
+        if constexpr (BytesOf(TF) == 2) {
+            if (tab) {
+                // 16-bit texels through the stage's tables; a run of equal
+                // texels is worked out once.
+                const uint8_t* srow = tex->Row(ty);
+                uint8_t* d = target.Row(py) + size_t(x) * BytesOf(DF);
+                uint32_t lastT = ~0u, lastOut = 0;
+                Argb c{};
+                for (size_t j = 0; j < n; ++j, d += BytesOf(DF)) {
+                    const uint32_t raw = LoadPx<TF>(srow + size_t(tx[j]) * 2);
+                    if (raw != lastT) {
+                        c = tab->Apply(Dec<TF>(raw));
+                        lastOut = Enc<DF>(c);
+                        lastT = raw;
+                    }
+                    if (q.blend) {
+                        if (c.a == 0) continue;
+                        if (c.a != 255) {
+                            StorePx<DF>(d, Enc<DF>(BlendSrcAlpha(c, Dec<DF>(LoadPx<DF>(d)))));
+                            continue;
+                        }
+                    }
+                    StorePx<DF>(d, lastOut);
+                }
+                return;
+            }
+        }
         if constexpr (k8888) {
             StageRow32(q.stage, q.diffuse, q.blend, tex->Row(ty), tx, n, contiguous, tex == &target,
                        target.Row(py) + size_t(x) * 4, DF == PixelFormat::ARGB8888);
@@ -402,8 +430,12 @@ struct Shader {
     }
 };
 
+// A quad of at least this many pixels takes its stage through tables: their
+// 1,024 entries cost what that many pixels would.
+constexpr i64 kTablePixels = 1024;
+
 template <class F>
-void WithShader(const QuadParams& q, cImage& target, F&& f) {
+void WithShader(const QuadParams& q, cImage& target, i64 pixels, F&& f) {
     const cImage* tex = q.texture && q.texture->Width() > 0 && q.texture->Height() > 0 ? q.texture : nullptr;
     const Argb dif = UnpackArgb(q.diffuse);
     const StageState& st = q.stage;
@@ -417,12 +449,13 @@ void WithShader(const QuadParams& q, cImage& target, F&& f) {
     const bool identity = tex && colourIsTexel && alphaIsTexel;
     // Without a texture every texel reads opaque white.
     const Argb flat = StageColor(st, Argb{255, 255, 255, 255}, dif);
+    const cStageTables* tab = tex && !identity && pixels >= kTablePixels ? &StageTables(st, q.diffuse) : nullptr;
     auto withDst = [&]<PixelFormat TF>() {
         switch (target.Format()) {
-        case PixelFormat::RGB565: f(Shader<TF, PixelFormat::RGB565>{q, target, dif, identity, tex, flat}); break;
-        case PixelFormat::ARGB1555: f(Shader<TF, PixelFormat::ARGB1555>{q, target, dif, identity, tex, flat}); break;
-        case PixelFormat::XRGB8888: f(Shader<TF, PixelFormat::XRGB8888>{q, target, dif, identity, tex, flat}); break;
-        case PixelFormat::ARGB8888: f(Shader<TF, PixelFormat::ARGB8888>{q, target, dif, identity, tex, flat}); break;
+        case PixelFormat::RGB565: f(Shader<TF, PixelFormat::RGB565>{q, target, dif, identity, tex, flat, tab}); break;
+        case PixelFormat::ARGB1555: f(Shader<TF, PixelFormat::ARGB1555>{q, target, dif, identity, tex, flat, tab}); break;
+        case PixelFormat::XRGB8888: f(Shader<TF, PixelFormat::XRGB8888>{q, target, dif, identity, tex, flat, tab}); break;
+        case PixelFormat::ARGB8888: f(Shader<TF, PixelFormat::ARGB8888>{q, target, dif, identity, tex, flat, tab}); break;
         default: break;
         }
     };
@@ -571,7 +604,13 @@ void DrawQuad(cImage& target, const QuadParams& q, QuadPath path) {
     FV v[4];
     for (int i = 0; i < 4; ++i) v[i] = {Snap(q.v[i].x), Snap(q.v[i].y), Snap(q.v[i].s), Snap(q.v[i].t)};
     const bool fast = path == QuadPath::Auto && AxisAligned(v);
-    WithShader(q, target, [&](const auto& sh) {
+    // The pixels the quad can cover: its bounds within the target.
+    i64 minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (const FV& p : v) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+                          maxY = std::max(maxY, p.y);
+    const i64 w = std::clamp<i64>(maxX / kSub - minX / kSub + 1, 0, target.Width());
+    const i64 h = std::clamp<i64>(maxY / kSub - minY / kSub + 1, 0, target.Height());
+    WithShader(q, target, w * h, [&](const auto& sh) {
         if (fast) {
             DrawAxisAligned(sh, v);
         } else {

@@ -22,21 +22,23 @@ inline void Store(uint8_t* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// The stage as four 256-entry tables, for any set-up.
-struct cStageTables {
-    uint8_t a[256], r[256], g[256], b[256];
-    void Build(const StageState& s, Argb d) {
-        for (int x = 0; x < 256; ++x) {
-            const uint8_t v = uint8_t(x);
-            const Argb c = StageColor(s, Argb{v, v, v, v}, d);
-            a[x] = c.a, r[x] = c.r, g[x] = c.g, b[x] = c.b;
-        }
+}  // namespace
+
+void cStageTables::Build(const StageState& s, Argb d) {
+    for (int x = 0; x < 256; ++x) {
+        const uint8_t v = uint8_t(x);
+        const Argb c = StageColor(s, Argb{v, v, v, v}, d);
+        a[x] = c.a, r[x] = c.r, g[x] = c.g, b[x] = c.b;
     }
-    uint32_t Apply(uint32_t t) const {
-        return uint32_t(a[t >> 24]) << 24 | uint32_t(r[t >> 16 & 255]) << 16 | uint32_t(g[t >> 8 & 255]) << 8 |
-               b[t & 255];
-    }
-};
+}
+
+namespace {
+
+bool SameStage(const StageState& a, const StageState& b) {
+    return a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.colorArg2 == b.colorArg2 &&
+           a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2 &&
+           a.tfactor == b.tfactor;
+}
 
 // A channel of the stage as (texel x m + k) / 255, where the operation and
 // its arguments allow it (k includes the rounding 127).
@@ -89,9 +91,7 @@ struct cStageRows {
     cStageTables tab;
 
     bool Matches(const StageState& s, uint32_t dif) const {
-        return valid && diffuse == dif && st.colorOp == s.colorOp && st.colorArg1 == s.colorArg1 &&
-               st.colorArg2 == s.colorArg2 && st.alphaOp == s.alphaOp && st.alphaArg1 == s.alphaArg1 &&
-               st.alphaArg2 == s.alphaArg2 && st.tfactor == s.tfactor;
+        return valid && diffuse == dif && SameStage(st, s);
     }
     void Build(const StageState& s, uint32_t dif) {
         const Argb d = UnpackArgb(dif), f = UnpackArgb(s.tfactor);
@@ -151,6 +151,22 @@ inline u32x4 Four(u32x4 t, u32x4 d, const cStageRows& s, bool blend, uint32_t fo
 }
 
 }  // namespace
+
+const cStageTables& StageTables(const StageState& st, uint32_t diffuse) {
+    thread_local struct {
+        bool valid = false;
+        StageState st;
+        uint32_t diffuse = 0;
+        cStageTables tab;
+    } cache;
+    if (!cache.valid || cache.diffuse != diffuse || !SameStage(cache.st, st)) {
+        cache.tab.Build(st, UnpackArgb(diffuse));
+        cache.st = st;
+        cache.diffuse = diffuse;
+        cache.valid = true;
+    }
+    return cache.tab;
+}
 
 void StageRow32(const StageState& st, uint32_t diffuse, bool blend, const uint8_t* texRow, const int* tx, size_t n,
                 bool contiguous, bool sameImage, uint8_t* target, bool argbTarget) {

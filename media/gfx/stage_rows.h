@@ -13,6 +13,21 @@
 
 namespace gfx {
 
+// The stage as four 256-entry tables, for any set-up: each output channel
+// depends only on the same channel of the texel.
+struct cStageTables {
+    uint8_t a[256], r[256], g[256], b[256];
+    void Build(const StageState& s, Argb d);
+    uint32_t Apply(uint32_t t) const {
+        return uint32_t(a[t >> 24]) << 24 | uint32_t(r[t >> 16 & 255]) << 16 | uint32_t(g[t >> 8 & 255]) << 8 |
+               b[t & 255];
+    }
+    Argb Apply(Argb t) const { return Argb{a[t.a], r[t.r], g[t.g], b[t.b]}; }
+};
+
+// The tables of a set-up, kept for the thread until it asks for another one.
+const cStageTables& StageTables(const StageState& st, uint32_t diffuse);
+
 // n target pixels from the texels texRow[tx[j]] (texRow null: no texture,
 // which reads opaque white). contiguous: tx[j] = tx[0] + j. sameImage: the
 // texture is the target. argbTarget: the target keeps alpha (ARGB8888),

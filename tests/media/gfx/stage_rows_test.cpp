@@ -63,6 +63,51 @@ TEST(StageRows, FastPathEqualsGeneralPath) {
     }
 }
 
+TEST(StageRows, LargeSixteenBitQuadEqualsTheSameDrawnInSmallTiles) {
+    // A large quad takes its stage through tables; tiles of 8 x 8 pixels
+    // work it out pixel by pixel. One texel per pixel, so the tiles read
+    // the texels the whole quad reads. Runs of equal texels come from a
+    // texture of few colours.
+    std::mt19937 rng(29);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int ops[] = {TOP_DISABLE, TOP_SELECTARG1, TOP_SELECTARG2, TOP_MODULATE, TOP_ADD, TOP_SUBTRACT,
+                       TOP_BLENDFACTORALPHA};
+    const int args[] = {TA_DIFFUSE, TA_TEXTURE, TA_TFACTOR};
+    const PixelFormat targets[] = {PixelFormat::RGB565, PixelFormat::ARGB1555, PixelFormat::XRGB8888,
+                                   PixelFormat::ARGB8888};
+    for (int n = 0; n < 160; ++n) {
+        const PixelFormat tf = n % 2 ? PixelFormat::RGB565 : PixelFormat::ARGB1555;
+        const PixelFormat df = targets[n / 2 % 4];
+        cImage tex(tf, 48, 40);
+        const uint32_t palette[3] = {uint32_t(rng()), uint32_t(rng()), uint32_t(rng())};
+        for (int y = 0; y < tex.Height(); ++y)
+            for (int x = 0; x < tex.Width(); ++x) tex.Set(x, y, n % 3 ? palette[rng() % 3] : uint32_t(rng()));
+        cImage a(df, 48, 40);
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) a.Set(x, y, uint32_t(rng()));
+        cImage b = a;
+        QuadParams q;
+        q.texture = &tex;
+        q.diffuse = uint32_t(rng());
+        q.stage.colorOp = ops[rnd(0, 6)];
+        q.stage.alphaOp = ops[rnd(0, 6)];
+        q.stage.colorArg1 = args[rnd(0, 2)];
+        q.stage.colorArg2 = args[rnd(0, 2)];
+        q.stage.alphaArg1 = args[rnd(0, 2)];
+        q.stage.alphaArg2 = args[rnd(0, 2)];
+        q.stage.tfactor = uint32_t(rng());
+        q.blend = rnd(0, 3) != 0;
+        BlitQuadVertices(q.v, 0, 0, 48, 40, 0, 0, 48, 40);
+        DrawQuad(a, q, QuadPath::Auto);
+        for (int ty = 0; ty < 40; ty += 8)
+            for (int tx = 0; tx < 48; tx += 8) {
+                BlitQuadVertices(q.v, tx, ty, 8, 8, tx, ty, 8, 8);
+                DrawQuad(b, q, QuadPath::General);
+            }
+        ASSERT_TRUE(a == b) << "case " << n;
+    }
+}
+
 TEST(StageRows, TintInPlaceEqualsGeneralPath) {
     // The screen tint of the virtual back buffer reads the target as its texture.
     std::mt19937 rng(5);
