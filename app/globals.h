@@ -1,7 +1,7 @@
 // The global objects of the program: one place, one order.
 //
 // Every long-lived object of the program is defined in the globals.cpp of its
-// layer (base/, records/, media/, frontend/data/, play/, frontend/, app/) and
+// layer (base/, records/, media/, saved/, play/, frontend/, app/) and
 // nowhere else, each with its place in the order below
 // (TOVARO_GLOBAL_PLACE, base/global_order.h): the objects are built by place
 // before any other static object and destroyed in the reverse order after
