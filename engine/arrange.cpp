@@ -18,7 +18,8 @@
 #include "records/ed_shot.h"
 #include "records/stage.h"
 
-cCheckedVector<cCheckedVector<cArrangeParam>> ArrangeParamTable;
+// ArrangeParamTable is built with the other global objects (play/globals.cpp)
+// and filled by the start-up (BuildArrangeParamTable).
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "play/chara.h"
 #include "records/database.h"
 
-cCheckedVector<cCharaEffect> g_vCharaEffectSlots[2];
-cCheckedVector<cScreenEffect> g_vScrEffectSlots[2];
+// g_vCharaEffectSlots and g_vScrEffectSlots are built with the other global
+// objects (play/globals.cpp).
 
 namespace {
 

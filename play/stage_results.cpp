@@ -27,7 +27,7 @@
 #include "records/stage.h"
 #include "records/system_data.h"
 
-std::string g_strStageListName;
+// g_strStageListName is built with the other global objects (play/globals.cpp).
 int g_bLoadReplayRequest = 0;
 
 namespace {

@@ -25,8 +25,8 @@ cStage& cStage::operator=(const cStage&) = default;
 cStage& cStage::operator=(cStage&&) noexcept = default;
 cStage::~cStage() = default;
 
-cStage g_Stage;
-cStage g_StageStart;
+// g_Stage and g_StageStart are built with the other global objects
+// (records/globals.cpp).
 
 namespace {
 

@@ -5,7 +5,7 @@
 // The record passes, compiled once here (see records/data_record.h).
 template class cRecord<cBootData>;
 
-cBootData g_BootData;
+// g_BootData is built with the other global objects (saved/globals.cpp).
 
 bool LoadBootData() { return g_BootData.LoadFile(g_PathTable.at(PATH_BOOT_FILE)); }
 

@@ -2,6 +2,7 @@
 // listed in app/globals.h.
 #include "base/checked_vector.h"
 #include "base/global_order.h"
+#include "saved/boot_data.h"
 #include "saved/game_progress.h"
 #include "saved/option_data.h"
 #include "saved/ranking.h"
@@ -29,6 +30,7 @@ cGameProgress g_ProgressPrevStart TOVARO_GLOBAL_PLACE(22, 3);
 cFreeData g_FreeData TOVARO_GLOBAL_PLACE(23, 1);
 cReplayData g_ReplayData TOVARO_GLOBAL_PLACE(23, 2);
 cOptionData g_OptionData TOVARO_GLOBAL_PLACE(23, 3);
+cBootData g_BootData TOVARO_GLOBAL_PLACE(23, 4);
 
 // 24
 cCheckedVector<cSaveSlotInfo> g_SaveSlots TOVARO_GLOBAL_PLACE(24, 1) = MakeSlotInfoList(kStorySlotCount);

@@ -22,7 +22,7 @@ cCheckedVector<std::string> MakeOptionLabels() {
 }
 }  // namespace
 
-cCheckedVector<std::string> g_OptionLabels = MakeOptionLabels();
+const cCheckedVector<std::string> g_OptionLabels = MakeOptionLabels();
 
 cOptionData::cOptionData() { m_strName = "aaa"; }
 

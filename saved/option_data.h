@@ -77,7 +77,7 @@ extern cReplayData g_ReplayData;
 
 // Labels of the message auto-advance option: "0.0" .. "10.0" by halves,
 // "OFF" and "".
-extern cCheckedVector<std::string> g_OptionLabels;
+extern const cCheckedVector<std::string> g_OptionLabels;
 // The label shown for a message auto-advance value (21 and above: "OFF").
 const std::string& MessageAutoLabel(int32_t v);
 
