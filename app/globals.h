@@ -36,7 +36,8 @@
 //     results chose)
 //  17 g_vPlayers, g_vMapCells, g_MapCellLog
 //  18 g_lstCharas, g_lstItems
-//  19 g_Stage, g_StageStart
+//  19 g_Stage, g_StageStart, then g_Stage's palettes installed as the stage
+//     palettes of the data files' context
 //  20 g_HeroDef (the hero's placement as the stage loader read it)
 //  21 g_WorldMap
 //  22 g_Progress, g_ProgressAtStart, g_ProgressPrevStart

@@ -30,12 +30,6 @@ cStage::~cStage() = default;
 
 namespace {
 
-// g_Stage's palettes are the stage palettes of the process-wide context.
-const cPaletteSet s_StagePalettes = g_Stage.Palettes();
-struct InstallStagePalettes {
-    InstallStagePalettes() { SetStagePalettes(&s_StagePalettes); }
-} s_InstallStagePalettes;
-
 // Smallest definition bodies: the two base counts, the raw members and the
 // part counts.
 constexpr size_t kMinBlockBody = 8 + 4 + 4 + 4;
