@@ -7,7 +7,7 @@
 #include "base/main_thread.h"
 #include "base/quit.h"
 #include "base/thread.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "frontend/scenes/scene_map_menu.h"
 #include "frontend/scenes/scene_options.h"

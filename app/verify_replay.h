@@ -1,6 +1,6 @@
 // The headless replay check of the command line: the game folder set up
 // without a window, sound or dialogs, the replay played twice and compared
-// (frontend/replay/replay_check.h). Nothing is written but the hash list
+// (app/replay_check.h). Nothing is written but the hash list
 // asked for.
 #pragma once
 #include <string>

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "app/scene_manager.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_init.h"
 #include "media/gfx/dd_palette.h"

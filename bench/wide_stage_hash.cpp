@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/scene_manager.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_init.h"
 #include "media/gfx/dd_present.h"

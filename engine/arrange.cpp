@@ -6,7 +6,7 @@
 
 #include "engine/param_op.h"
 #include "engine/status_fields.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "platform/cp932.h"
 #include "play/chara.h"
 #include "play/chara_player.h"
@@ -18,7 +18,8 @@
 #include "records/ed_shot.h"
 #include "records/stage.h"
 
-cCheckedVector<cCheckedVector<cArrangeParam>> ArrangeParamTable;
+// ArrangeParamTable is built with the other global objects (play/globals.cpp)
+// and filled by the start-up (BuildArrangeParamTable).
 
 namespace {
 
@@ -194,7 +195,9 @@ int32_t ParamValue(cEdFlowCmd& cmd, int n) {
     return s.p ? *static_cast<int32_t*>(s.p) : 0;
 }
 
-// The index checks of step 6: false when the value must not be written.
+// The index checks ApplyArrange makes on the new value, after the operation
+// and before the write: false when the value must not be written (it names a
+// sound, effect, ... the database or the palettes do not have).
 bool ArrangeValueValid(int k, int idx, int32_t v, cEdFlowCmd& cmd, const cChara& chara) {
     const cDatabase& db = g_Database;
     const bool sound = (k == 9 && idx == 0) || (k == 10 && idx == 0) || (k == 11 && idx == 14) || (k == 12 && idx == 6) ||

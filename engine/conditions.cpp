@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "engine/compare_op.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "engine/flow.h"
 #include "engine/status_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara.h"
 #include "play/chara_computer.h"
 #include "play/chara_player.h"

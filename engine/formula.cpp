@@ -10,7 +10,7 @@
 #include "engine/param_op.h"
 #include "engine/status_fields.h"
 #include "engine/status_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "platform/cp932.h"
 #include "play/chara.h"
 #include "play/chara_hits.h"

@@ -8,7 +8,7 @@
 #include "engine/command_results.h"
 #include "engine/flow.h"
 #include "engine/flow_runtime.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "play/chara.h"
 #include "play/message_window.h"
 #include "play/numeric.h"

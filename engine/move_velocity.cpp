@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/flow.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "engine/move_commands.h"
 #include "play/chara.h"
 #include "play/numeric.h"

@@ -1,6 +1,6 @@
 #include "engine/status_fields.h"
 
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara.h"
 #include "play/scene_play.h"
 #include "records/cmd_kinds.h"

@@ -7,7 +7,7 @@
 #include "engine/param_op.h"
 #include "engine/status_fields.h"
 #include "engine/warp.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara.h"
 #include "play/chara_hits.h"
 #include "play/chara_player.h"

@@ -5,7 +5,7 @@
 #include "base/main_thread.h"
 #include "base/scene_state.h"
 #include "records/system_ini.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/ui/name_entry_dialog.h"
 #include "frontend/ui/replay_save_dialog.h"
 #include "media/media_services.h"
@@ -22,7 +22,7 @@
 #include "base/app_state.h"
 #include "base/files.h"
 #include "records/stage_loader.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/stage_setup.h"
 
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "platform/service.h"
 #include "play/stage_setup.h"
 

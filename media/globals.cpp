@@ -2,9 +2,11 @@
 // listed in app/globals.h.
 #include "base/checked_vector.h"
 #include "base/global_order.h"
+#include "media/gfx/dd_layer.h"
 #include "media/gfx/dd_state.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "media/input/input_list.h"
+#include "media/input/key_config.h"
 #include "media/input/menu_cursor.h"
 #include "media/sound/bgm_manager.h"
 #include "media/sound/ds_sound.h"
@@ -17,6 +19,7 @@ cMenuCursor g_MenuCursor TOVARO_GLOBAL_PLACE(8, 1);
 
 // 9
 cCheckedVector<cInput> g_InputList TOVARO_GLOBAL_PLACE(9, 1)(1);
+KEYCONFIG g_KeyConfig TOVARO_GLOBAL_PLACE(9, 2);
 
 // 10
 cCheckedVector<DDSURFACEDATA> g_vDedicatedSurfaces TOVARO_GLOBAL_PLACE(10, 1);
@@ -44,6 +47,14 @@ struct cBitmapTableBuilder {
 };
 const cBitmapTableBuilder g_BitmapTableBuilt TOVARO_GLOBAL_PLACE(11, 3);
 }  // namespace
+DDSTATE g_DD TOVARO_GLOBAL_PLACE(11, 4);
+DDSURFACEDATA g_BackBuffer TOVARO_GLOBAL_PLACE(11, 5);
+DDSURFACEDATA g_VirBackBuffer TOVARO_GLOBAL_PLACE(11, 6);
+DDSURFACEDATA g_WorkSD TOVARO_GLOBAL_PLACE(11, 7);
+DDSURFACEDATA g_PrimarySurface TOVARO_GLOBAL_PLACE(11, 8);
+DDSURFACEDATA g_WorkSurface TOVARO_GLOBAL_PLACE(11, 9);
+std::list<DDSURFACEDATA*> g_LiveSurfaces TOVARO_GLOBAL_PLACE(11, 10);
+std::list<DDLAYER> g_LayerStack TOVARO_GLOBAL_PLACE(11, 11);
 
 // 12
 cSoundOutput g_SoundOutput TOVARO_GLOBAL_PLACE(12, 1);

@@ -34,7 +34,7 @@ public:
     // thread with it). Only once until the consumer takes the frame.
     void SetNotify(std::function<void()> notify);
 
-    // Frames put / frames dropped unseen (for tests and benchmarks).
+    // Frames put so far, by Put or Publish (for tests and benchmarks).
     uint64_t PutCount() const { return m_nPut.load(); }
 
 private:

@@ -160,12 +160,12 @@ public:
     void SetCentreYOnContact(int cy, cFlowCmd* cmd) override;
     // Member-wise copy; the run records then point at this chara's own
     // definitions.
-    virtual void Assign(const cChara& other);                // 13
-    virtual cObject* GetCarriedItem() { return nullptr; }     // 14
-    virtual void AfterMoveX() {}                              // 15
-    virtual void AfterMoveY() {}                              // 16
-    virtual int MoveX() { return 0; }                         // 17
-    virtual int MoveY() { return 0; }                         // 18
+    virtual void Assign(const cChara& other);
+    virtual cObject* GetCarriedItem() { return nullptr; }
+    virtual void AfterMoveX() {}
+    virtual void AfterMoveY() {}
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
 
     // def may be null (the definition copy is kept); placement: four values
     // or null.

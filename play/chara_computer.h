@@ -28,9 +28,9 @@ public:
     // stopped at the stage's top or bottom.
     int MoveY() override;
     // One sub-step of the chara's flows; 1 when the chara is to die.
-    virtual int UpdateChara(int dying);  // 19
+    virtual int UpdateChara(int dying);
     // A fixed jump with the command's launch speed.
-    virtual void Jump(cFlowCmd& cmd);  // 20
+    virtual void Jump(cFlowCmd& cmd);
 
     // item may be null (nothing carried); placement: four values or null.
     void InitComputer(int key, const cEdChara& def, const cItem* item, const int32_t* placement, int clone);

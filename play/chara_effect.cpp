@@ -6,8 +6,8 @@
 #include "play/chara.h"
 #include "records/database.h"
 
-cCheckedVector<cCharaEffect> g_vCharaEffectSlots[2];
-cCheckedVector<cScreenEffect> g_vScrEffectSlots[2];
+// g_vCharaEffectSlots and g_vScrEffectSlots are built with the other global
+// objects (play/globals.cpp).
 
 namespace {
 
@@ -32,7 +32,9 @@ void SwapScreenEnds(cDbScrEffect& e) {
     }
 }
 
-// The end of a run (step 4): another run, or 1.
+// A run whose value (or timer) has passed its end: a repeating effect, or the
+// forward half of a there-and-back one (mode 2), starts its next run and the
+// step returns 0; any other effect is over (1).
 template <class Effect, class Restart>
 int EndOfRun(Effect& e, Restart restart) {
     if (e.m_bRepeat || (e.m_nMode == 2 && !e.m_bReversed)) {

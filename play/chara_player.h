@@ -39,8 +39,8 @@ public:
     int MoveX() override;
     int MoveY() override;
     // One sub-step; 1 when the player is to die.
-    virtual int UpdateChara(int dying);  // 19
-    virtual void Jump(cFlowCmd& cmd);    // 20
+    virtual int UpdateChara(int dying);
+    virtual void Jump(cFlowCmd& cmd);
 
     void InitPlayer(const cEdChara& def, int key);
     // Offset x, offset y, width and height of the collision box for the

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/flow_trigger.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara_hits.h"
 #include "play/chara_player.h"
 #include "play/scene_play.h"

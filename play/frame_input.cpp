@@ -2,7 +2,7 @@
 
 #include "base/scene_state.h"
 #include "base/thread.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "media/media_services.h"
 #include "play/scene_play.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-cMapCellLog g_MapCellLog;
+// g_MapCellLog is built with the other global objects (play/globals.cpp).
 
 bool cMapCellLog::ChangedSince(uint64_t since, std::vector<size_t>& out) const {
     out.clear();

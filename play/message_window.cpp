@@ -9,7 +9,7 @@
 #include "base/quit.h"
 #include "base/system_report.h"
 #include "engine/flow_runtime.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_surface.h"
 #include "media/text/font.h"

@@ -17,20 +17,19 @@ public:
     cObject(const cObject&) = default;
     cObject& operator=(const cObject&) = default;
 
-    // Virtual slots, in this order (the chara classes add theirs after 12).
-    virtual ~cObject() = default;                                          // 0
-    virtual void CopyFrom(const cObject& other);                           // 1
-    virtual void SetScale(int newScale, int oldScale, int keep);           // 2
-    virtual void ScaleHitBoxes(int) {}                                     // 3
-    virtual void KeepBaseOnScale(int, int, int) {}                         // 4
-    virtual void UpdateHitBoxX() {}                                        // 5
-    virtual void UpdateHitBoxY() {}                                        // 6
-    virtual void SetCentre(int, int) {}                                    // 7
-    virtual void SetCentreOnContact(int, int, cFlowCmd*) {}                // 8
-    virtual void SetCentreX(int) {}                                        // 9
-    virtual void SetCentreXOnContact(int, cFlowCmd*) {}                    // 10
-    virtual void SetCentreY(int) {}                                        // 11
-    virtual void SetCentreYOnContact(int, cFlowCmd*) {}                    // 12
+    virtual ~cObject() = default;
+    virtual void CopyFrom(const cObject& other);
+    virtual void SetScale(int newScale, int oldScale, int keep);
+    virtual void ScaleHitBoxes(int) {}
+    virtual void KeepBaseOnScale(int, int, int) {}
+    virtual void UpdateHitBoxX() {}
+    virtual void UpdateHitBoxY() {}
+    virtual void SetCentre(int, int) {}
+    virtual void SetCentreOnContact(int, int, cFlowCmd*) {}
+    virtual void SetCentreX(int) {}
+    virtual void SetCentreXOnContact(int, cFlowCmd*) {}
+    virtual void SetCentreY(int) {}
+    virtual void SetCentreYOnContact(int, cFlowCmd*) {}
 
     // animeLists: source lists of the animation player (BuildTracks), or
     // null for none. moveMode: 0 walking, 1 flying through everything,

@@ -9,7 +9,7 @@
 #include "base/quit.h"
 #include "base/scene_state.h"
 #include "engine/conditions.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "play/replay_save.h"
 #include "media/input/input_list.h"
 #include "play/chara_computer.h"

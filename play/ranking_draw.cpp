@@ -6,9 +6,9 @@
 
 #include "base/app_state.h"
 #include "base/scene_state.h"
-#include "frontend/data/game_progress.h"
-#include "frontend/data/number_format.h"
-#include "frontend/data/ranking.h"
+#include "saved/game_progress.h"
+#include "saved/number_format.h"
+#include "saved/ranking.h"
 #include "play/sound_requests.h"
 #include "records/system_ini.h"
 #include "media/gfx/dd_blit.h"

@@ -1,8 +1,8 @@
 #include "play/replay_io.h"
 
-#include "frontend/data/game_progress.h"
-#include "frontend/replay/replay.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/game_progress.h"
+#include "saved/replay/replay.h"
+#include "saved/replay/replay_file.h"
 #include "play/replay_save.h"
 #include "records/stage.h"
 

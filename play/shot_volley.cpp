@@ -6,7 +6,7 @@
 
 #include "base/random.h"
 #include "engine/flow.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "play/chara.h"
 #include "play/chara_computer.h"
 #include "play/numeric.h"

@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/main_thread.h"
 #include "base/messages.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/media_services.h"
 
 namespace {

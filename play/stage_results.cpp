@@ -12,12 +12,12 @@
 #include "base/quit.h"
 #include "base/scene_state.h"
 #include "records/stage_loader.h"
-#include "frontend/data/carry_over.h"
-#include "frontend/data/game_progress.h"
-#include "frontend/data/option_data.h"
-#include "frontend/data/ranking.h"
-#include "frontend/data/world_map.h"
-#include "frontend/replay/replay.h"
+#include "saved/carry_over.h"
+#include "saved/game_progress.h"
+#include "saved/option_data.h"
+#include "saved/ranking.h"
+#include "saved/world_map.h"
+#include "saved/replay/replay.h"
 #include "play/chara_player.h"
 #include "play/message_window.h"
 #include "play/scene_play.h"
@@ -27,7 +27,7 @@
 #include "records/stage.h"
 #include "records/system_data.h"
 
-std::string g_strStageListName;
+// g_strStageListName is built with the other global objects (play/globals.cpp).
 int g_bLoadReplayRequest = 0;
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/frame_timing.h"
 #include "base/random.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/cell_words.h"
 #include "play/state_hasher.h"
 #include "media/input/input_list.h"

@@ -1,7 +1,7 @@
 #include "play/status_bar.h"
 #include "play/numeric.h"
 
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_blit.h"
 #include "media/text/font.h"
 #include "play/chara.h"

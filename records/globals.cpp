@@ -4,6 +4,8 @@
 #include "base/global_order.h"
 #include "records/common_palette.h"
 #include "records/database.h"
+#include "records/palette_inherit.h"
+#include "records/stage.h"
 #include "records/system_data.h"
 
 // 14
@@ -14,3 +16,18 @@ cDatabase g_Database TOVARO_GLOBAL_PLACE(14, 3);
 // 15
 cCheckedVector<AnimeTrack> g_vAnimeSteps TOVARO_GLOBAL_PLACE(15, 1);
 cCheckedVector<AnimeTrack> g_vEffectSteps TOVARO_GLOBAL_PLACE(15, 2);
+
+// 19
+cStage g_Stage TOVARO_GLOBAL_PLACE(19, 1);
+cStage g_StageStart TOVARO_GLOBAL_PLACE(19, 2);
+namespace {
+// Makes g_Stage's palettes the stage palettes of the process-wide context,
+// as soon as g_Stage is built.
+struct cStagePalettesInstaller {
+    cStagePalettesInstaller() {
+        const cPaletteSet palettes = g_Stage.Palettes();
+        SetStagePalettes(&palettes);
+    }
+};
+const cStagePalettesInstaller g_StagePalettesInstalled TOVARO_GLOBAL_PLACE(19, 3);
+}  // namespace

@@ -25,16 +25,10 @@ cStage& cStage::operator=(const cStage&) = default;
 cStage& cStage::operator=(cStage&&) noexcept = default;
 cStage::~cStage() = default;
 
-cStage g_Stage;
-cStage g_StageStart;
+// g_Stage and g_StageStart are built with the other global objects
+// (records/globals.cpp).
 
 namespace {
-
-// g_Stage's palettes are the stage palettes of the process-wide context.
-const cPaletteSet s_StagePalettes = g_Stage.Palettes();
-struct InstallStagePalettes {
-    InstallStagePalettes() { SetStagePalettes(&s_StagePalettes); }
-} s_InstallStagePalettes;
 
 // Smallest definition bodies: the two base counts, the raw members and the
 // part counts.

@@ -11,7 +11,7 @@
 #include "base/scene_state.h"
 #include "media/frame_loop.h"
 #include "records/system_ini.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "media/input/menu_cursor.h"
 #include "media/gfx/dd_blit.h"

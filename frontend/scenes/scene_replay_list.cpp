@@ -3,7 +3,7 @@
 #include "base/app_state.h"
 #include "base/files.h"
 #include "base/scene_state.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "media/input/menu_cursor.h"
 #include "frontend/ui/file_select_dialog.h"

@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "base/quit.h"
 #include "base/scene_state.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "media/input/menu_cursor.h"
 #include "media/gfx/dd_blit.h"

@@ -4,7 +4,7 @@
 // under the hero; the start of its stage after a yes/no question (at once for
 // an entry that must be played); cancel opens the map menu.
 #pragma once
-#include "frontend/data/world_map.h"
+#include "saved/world_map.h"
 #include "media/input/menu_cursor.h"
 #include "frontend/scenes/scene_menu.h"
 

@@ -2,7 +2,7 @@
 // numbers and save times in the menu font, in a framed box 320 pixels wide.
 #pragma once
 #include "base/checked_vector.h"
-#include "frontend/data/save_slots.h"
+#include "saved/save_slots.h"
 
 struct DDSURFACEDATA;
 

@@ -1,6 +1,6 @@
 #include "frontend/ui/setup_dialog.h"
 
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "frontend/frontend_services.h"
 #include "frontend/ui/ui_messages.h"
 #include "frontend/ui/window.h"

@@ -10,11 +10,10 @@
 
 using namespace gfx;
 
-DDSTATE g_DD;
+// g_DD, the display's surfaces and g_LiveSurfaces are built with the other
+// global objects (media/globals.cpp).
 DTCONTEXT* lpDTCon = nullptr;
 DDCONTEXT* lpDDCon = nullptr;
-DDSURFACEDATA g_BackBuffer, g_VirBackBuffer, g_WorkSD, g_PrimarySurface, g_WorkSurface;
-std::list<DDSURFACEDATA*> g_LiveSurfaces;
 DDPIXELLAYOUT g_BackLayout, g_SurfLayout;
 int g_nCursorCount = 0;
 

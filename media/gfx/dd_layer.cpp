@@ -10,7 +10,7 @@
 
 using namespace gfx;
 
-std::list<DDLAYER> g_LayerStack;
+// g_LayerStack is built with the other global objects (media/globals.cpp).
 DDLAYER* g_lpLayer = nullptr;
 
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-KEYCONFIG g_KeyConfig;
+// g_KeyConfig is built with the other global objects (media/globals.cpp).
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "media/gfx/effects/colour_blits.h"
 #include "media/gfx/fault_points.h"
 #include "media/media_services.h"
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "media/sound/bgm_manager.h"
 #include "media/sound/ds_sound.h"
 #include "media/sound/sound_output.h"

@@ -11,7 +11,7 @@
 #include "app/scene_manager.h"
 #include "records/system_ini.h"
 #include "base/thread.h"
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "platform/clock.h"
 #include "platform/input_source.h"
 #include "platform/keyboard_state.h"

@@ -22,7 +22,7 @@
 #include "records/system_ini.h"
 #include "base/system_report.h"
 #include "base/thread.h"
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_state.h"
 #include "media/media_services.h"

@@ -13,7 +13,7 @@
 #include "media/gfx/dd_surface.h"
 #include "media/media_services.h"
 #include "media/text/dd_fade.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "records/system_data.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"

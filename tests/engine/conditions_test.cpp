@@ -9,9 +9,9 @@
 #include "engine/conditions.h"
 #include "play/shot.h"
 #include "base/scene_state.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "engine/status_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "records/cond.h"
 #include "tests/engine/flow_engine_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "base/thread.h"
 #include "engine/arrange.h"
 #include "engine/param_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "tests/engine/flow_engine_fixture.h"

@@ -15,7 +15,7 @@
 #include "media/media_services.h"
 #include "base/scene_state.h"
 #include "engine/message_commands.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "platform/keyboard_state.h"
 #include "tests/engine/command_world.h"
 #include "tests/engine/flow_engine_fixture.h"

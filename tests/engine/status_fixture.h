@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/random.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "records/ed_flow.h"
 #include "records/ed_move.h"
 #include "tests/support/chara_fixture.h"

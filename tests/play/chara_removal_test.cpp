@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/flow_trigger.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara_hits.h"
 #include "play/shot.h"
 #include "tests/support/item_cmd_trace.h"

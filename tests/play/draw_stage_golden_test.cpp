@@ -9,7 +9,7 @@
 #include "base/scene_state.h"
 #include "media/scene.h"
 #include "records/system_ini.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_frame.h"
 #include "media/text/font.h"
 #include "play/chara_computer.h"

@@ -12,7 +12,7 @@
 #include "engine/formula.h"
 #include "engine/param_op.h"
 #include "engine/status_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_frame.h"
 #include "play/chara_computer.h"

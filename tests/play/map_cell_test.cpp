@@ -7,7 +7,7 @@
 
 #include "base/random.h"
 #include "engine/status_op.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara_player.h"
 #include "play/object.h"
 #include "records/cond.h"

@@ -3,7 +3,7 @@
 // and clamping, popups, and the draw pass reaching the windows.
 #include <gtest/gtest.h>
 
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "media/text/font.h"
 #include "play/chara_computer.h"
 #include "play/chara_player.h"

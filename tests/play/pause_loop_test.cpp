@@ -14,7 +14,7 @@
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/thread.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "media/input/input_list.h"
 #include "platform/clock.h"
 #include "platform/input_source.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/flow_trigger.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "tests/support/temp_dir.h"
 #include "base/frame_timing.h"
 #include "engine/cmd_tables.h"

@@ -6,10 +6,10 @@
 
 #include "base/app_state.h"
 #include "base/quit.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "play/sound_requests.h"
 #include "platform/message_box.h"
-#include "frontend/replay/replay.h"
+#include "saved/replay/replay.h"
 #include "play/stage_results.h"
 #include "tests/support/stage_builder.h"
 #include "tests/support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/random.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/cell_words.h"
 #include "play/state_hash.h"
 #include "play/state_hasher.h"

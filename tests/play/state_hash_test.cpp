@@ -13,7 +13,7 @@
 #include "play/map_cell.h"
 #include "play/map_cell_log.h"
 #include "play/scene_play.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/state_hash.h"
 #include "play/cell_words.h"
 #include "play/state_hasher.h"

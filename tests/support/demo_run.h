@@ -6,7 +6,7 @@
 #include "base/quit.h"
 #include "records/system_ini.h"
 #include "base/thread.h"
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "records/system_data.h"
 
 namespace testsupport {

@@ -15,7 +15,7 @@
 #include "base/main_thread.h"
 #include "base/scene_state.h"
 #include "base/thread.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "media/input/input_list.h"
 #include "platform/input_source.h"
 #include "play/draw_stage.h"

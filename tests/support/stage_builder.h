@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/scene_state.h"
-#include "frontend/data/game_progress.h"
+#include "saved/game_progress.h"
 #include "play/chara_computer.h"
 #include "play/shot.h"
 #include "play/stage_setup.h"

@@ -3,13 +3,13 @@
 // crashes or hangs, and what loads saves and loads again to the same bytes.
 #include <gtest/gtest.h>
 
-#include "frontend/data/boot_data.h"
-#include "frontend/data/game_progress.h"
-#include "frontend/data/option_data.h"
-#include "frontend/data/ranking.h"
-#include "frontend/data/world_map.h"
+#include "saved/boot_data.h"
+#include "saved/game_progress.h"
+#include "saved/option_data.h"
+#include "saved/ranking.h"
+#include "saved/world_map.h"
 #include "tools/data/data_kinds.h"
-#include "tests/frontend/data/file_builder.h"
+#include "tests/saved/file_builder.h"
 #include "tests/records/mutation.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "records/cond.h"
 #include "tools/data/data_kinds.h"
 #include "records/ed_move.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "tests/records/test_util.h"
 #include "tests/support/run_tool.h"
 

@@ -9,12 +9,12 @@
 #include "records/stage.h"
 #include "records/system_data.h"
 #include "app/window_placement.h"
-#include "frontend/data/boot_data.h"
-#include "frontend/data/game_progress.h"
-#include "frontend/data/option_data.h"
-#include "frontend/data/ranking.h"
-#include "frontend/data/world_map.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/boot_data.h"
+#include "saved/game_progress.h"
+#include "saved/option_data.h"
+#include "saved/ranking.h"
+#include "saved/world_map.h"
+#include "saved/replay/replay_file.h"
 
 namespace {
 template <class T>

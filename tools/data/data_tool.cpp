@@ -17,7 +17,7 @@
 #include "base/files.h"
 #include "base/version.h"
 #include "records/system_ini.h"
-#include "frontend/data/world_map.h"
+#include "saved/world_map.h"
 #include "media/gfx/dd_state.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
@@ -26,7 +26,7 @@
 #include "tools/data/data_kinds.h"
 #include "records/database.h"
 #include "records/system_data.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "records/stage.h"
 
 namespace {

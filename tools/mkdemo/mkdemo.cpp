@@ -25,7 +25,7 @@
 #include "records/common_palette.h"
 #include "records/data_record.h"
 #include "records/database.h"
-#include "frontend/data/world_map.h"
+#include "saved/world_map.h"
 #include "records/stage.h"
 #include "records/system_data.h"
 #include "tools/mkdemo/backdrops.h"

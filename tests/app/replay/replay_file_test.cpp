@@ -10,7 +10,7 @@
 #include "base/files.h"
 #include "base/quit.h"
 #include "frontend/frontend_services.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "platform/message_box.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/data/save_slots.h"
+#include "saved/save_slots.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/main_window.h"
 #include "frontend/scenes/scene_options.h"
 #include "base/messages.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "platform/cp932.h"
 #include "frontend/frontend_services.h"
 #include "media/gfx/dd_palette.h"

@@ -6,7 +6,7 @@
 #include "tests/app/scenes/scene_harness.h"
 
 #include "base/quit.h"
-#include "frontend/data/ranking.h"
+#include "saved/ranking.h"
 #include "play/ranking_draw.h"
 #include "media/gfx/dd_blit.h"
 #include "records/stage.h"

@@ -13,8 +13,8 @@
 
 #include "base/app_state.h"
 #include "records/stage_loader.h"
-#include "frontend/data/option_data.h"
-#include "frontend/data/ranking.h"
+#include "saved/option_data.h"
+#include "saved/ranking.h"
 #include "play/ranking_entry.h"
 #include "frontend/frontend_services.h"
 #include "media/input/input_list.h"

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "base/files.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "tests/support/replay_io.h"
 

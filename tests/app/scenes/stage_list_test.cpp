@@ -4,7 +4,7 @@
 #include "tests/app/scenes/stage_menu_harness.h"
 
 #include "base/files.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 
 namespace {
 

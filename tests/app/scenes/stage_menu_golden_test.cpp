@@ -5,8 +5,8 @@
 // back.
 #include "tests/app/scenes/stage_menu_harness.h"
 
-#include "frontend/data/option_data.h"
-#include "frontend/data/ranking.h"
+#include "saved/option_data.h"
+#include "saved/ranking.h"
 #include "frontend/scenes/scene_title.h"
 
 namespace {

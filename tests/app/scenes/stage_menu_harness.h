@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "base/messages.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "media/input/menu_cursor.h"
 #include "frontend/scenes/scene_options.h"

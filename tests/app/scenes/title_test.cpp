@@ -5,7 +5,7 @@
 #include "tests/app/scenes/scene_harness.h"
 
 #include "base/app_state.h"
-#include "frontend/data/world_map.h"
+#include "saved/world_map.h"
 #include "media/input/menu_cursor.h"
 #include "frontend/scenes/scene_title.h"
 #include "media/input/input.h"

@@ -6,7 +6,7 @@
 // title through a new game, a stage and every item of the map menu.
 #include "tests/app/scenes/world_map_harness.h"
 
-#include "frontend/data/ranking.h"
+#include "saved/ranking.h"
 #include "frontend/scenes/scene_title.h"
 #include "tests/media/text/png_golden.h"
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "frontend/data/world_map.h"
+#include "saved/world_map.h"
 #include "media/input/menu_cursor.h"
 #include "frontend/scenes/scene_map_menu.h"
 #include "frontend/scenes/scene_world_map.h"

@@ -11,7 +11,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "frontend/data/save_slots.h"
+#include "saved/save_slots.h"
 #include "frontend/scenes/scene_title.h"
 #include "platform/cp932.h"
 #include "play/scene_play.h"

@@ -5,7 +5,7 @@
 #include "base/app_state.h"
 #include "base/scene_state.h"
 #include "records/system_ini.h"
-#include "frontend/data/option_data.h"
+#include "saved/option_data.h"
 #include "frontend/frontend_services.h"
 #include "frontend/ui/name_entry_dialog.h"
 #include "play/scene_play.h"

@@ -6,7 +6,7 @@
 #include "app/app_init.h"
 #include "base/log.h"
 #include "records/system_ini.h"
-#include "frontend/data/boot_data.h"
+#include "saved/boot_data.h"
 #include "frontend/ui/setup_dialog.h"
 #include "frontend/ui/ui_look.h"
 #include "records/system_data.h"

@@ -1,3 +1,0 @@
-#include "frontend/data/player_settings.h"
-
-cPlayerDataSettings g_PlayerDataSettings;

@@ -1,0 +1,3 @@
+#include "saved/player_settings.h"
+
+cPlayerDataSettings g_PlayerDataSettings;
