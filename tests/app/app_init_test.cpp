@@ -199,6 +199,7 @@ TEST_F(AppInitTest, EditorTestPlayTakesTheStartFile) {
     platform::CapturedMessageBoxes boxes;
     ASSERT_TRUE(AppInit("data\\stg4\\Castle.stg4_001", 1));
     EXPECT_EQ(g_SystemIni.FreeStage, "data\\stg4\\Castle.stg4_001");
+    AppEnd();
 }
 
 // The sound tables of the start-up, an effect through the window's message
