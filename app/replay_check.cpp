@@ -44,11 +44,10 @@ class cRunSettings {
 public:
     explicit cRunSettings(bool drawPixels)
         : m_source(m_noInput),
-          m_limiter(g_DDFrameLimiter),
+          m_pacing(Service<IPresentPacing>::Install(&m_unpaced)),
           m_watched(DDFramesWatched()),
           m_messageAuto(g_OptionData.m_nMessageAuto),
           m_active(g_bActive.load()) {
-        g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
         DDSetFramesWatched(false);
         gfx::g_bDrawPixels = drawPixels;
         g_OptionData.m_nMessageAuto = 1;
@@ -58,7 +57,7 @@ public:
     }
     ~cRunSettings() {
         g_bActive = m_active;
-        g_DDFrameLimiter = m_limiter;
+        Service<IPresentPacing>::Install(m_pacing);
         DDSetFramesWatched(m_watched);
         g_OptionData.m_nMessageAuto = m_messageAuto;
     }
@@ -68,7 +67,8 @@ public:
 private:
     cNoInput m_noInput;
     platform::cScopedInputSource m_source;
-    DDFrameLimiterFn m_limiter;
+    cUnpacedPresent m_unpaced;
+    IPresentPacing* m_pacing;
     bool m_watched;
     int32_t m_messageAuto;
     int m_active;

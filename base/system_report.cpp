@@ -14,14 +14,13 @@
 #include "base/log.h"
 #include "platform/display.h"
 #include "platform/fs.h"
+#include "platform/service.h"
 
 namespace {
 
 // The Windows version the program answers as.
 constexpr int kOsMajor = 10;
 constexpr int kOsMinor = 0;
-
-std::atomic<int> g_nOverrideW{0}, g_nOverrideH{0}, g_nOverrideBpp{32};
 
 std::string ReadTextFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -171,48 +170,45 @@ bool IsVideoMemoryLow() {
 
 int GetDisplayDdiVersion() { return IsOsVersionAtLeast(6, 0) ? 9 : 99999; }
 
-void SetScreenSizeOverride(int width, int height, int desktopBpp) {
-    g_nOverrideW = width;
-    g_nOverrideH = height;
-    g_nOverrideBpp = desktopBpp;
+namespace {
+
+class cRealScreen : public IScreen {
+public:
+    void Size(int& width, int& height) override {
+        width = 640;
+        height = 480;
+        platform::DesktopMode mode;
+        if (platform::QueryDesktopMode(mode) && mode.width > 0 && mode.height > 0) {
+            width = mode.width;
+            height = mode.height;
+        }
+    }
+    void FullScreenClientSize(int& width, int& height) override {
+        Size(width, height);
+        int w = 0, h = 0;
+        if (platform::QueryUsableDesktopSize(w, h) && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+    int DesktopBitsPerPixel() override {
+        int bpp = 32;
+        platform::DesktopMode mode;
+        if (platform::QueryDesktopMode(mode) && mode.formatKnown) bpp = mode.bitsPerPixel;
+        return bpp;
+    }
+};
+
+}  // namespace
+
+IScreen& IScreen::Real() {
+    static cRealScreen real;
+    return real;
 }
 
-void GetScreenSize(int& width, int& height) {
-    if (g_nOverrideW > 0 && g_nOverrideH > 0) {
-        width = g_nOverrideW;
-        height = g_nOverrideH;
-        return;
-    }
-    width = 640;
-    height = 480;
-    platform::DesktopMode mode;
-    if (platform::QueryDesktopMode(mode) && mode.width > 0 && mode.height > 0) {
-        width = mode.width;
-        height = mode.height;
-    }
-}
-
-void GetFullScreenClientSize(int& width, int& height) {
-    if (g_nOverrideW > 0 && g_nOverrideH > 0) {
-        width = g_nOverrideW;
-        height = g_nOverrideH;
-        return;
-    }
-    GetScreenSize(width, height);
-    int w = 0, h = 0;
-    if (platform::QueryUsableDesktopSize(w, h) && w > 0 && h > 0) {
-        width = w;
-        height = h;
-    }
-}
-
-int GetDesktopBitsPerPixel() {
-    if (g_nOverrideW > 0 && g_nOverrideH > 0) return g_nOverrideBpp;
-    int bpp = 32;
-    platform::DesktopMode mode;
-    if (platform::QueryDesktopMode(mode) && mode.formatKnown) bpp = mode.bitsPerPixel;
-    return bpp;
-}
+void GetScreenSize(int& width, int& height) { Service<IScreen>::Get().Size(width, height); }
+void GetFullScreenClientSize(int& width, int& height) { Service<IScreen>::Get().FullScreenClientSize(width, height); }
+int GetDesktopBitsPerPixel() { return Service<IScreen>::Get().DesktopBitsPerPixel(); }
 
 bool WriteSystemReport() {
     std::string os;

@@ -58,18 +58,29 @@ bool IsVideoMemoryLow();
 // The display driver's DirectX level: 9, as on Windows Vista and later.
 int GetDisplayDdiVersion();
 
-// Desktop size of the first display; 640 x 480 when it cannot be asked.
-void GetScreenSize(int& width, int& height);
-// The largest client area a window can have on the first display (the
-// usable bounds); the screen size when those are unknown.
-void GetFullScreenClientSize(int& width, int& height);
-// Bits per pixel of the desktop counted from its bytes per pixel, so a
-// 32-bit desktop (which SDL calls 24 bits with a padding byte) gives 32.
-// 32 when it cannot be asked.
-int GetDesktopBitsPerPixel();
+// The first display as the program sees it. Replaced through
+// Service<IScreen> (platform/service.h) where a test stands in for the
+// display.
+class IScreen {
+public:
+    virtual ~IScreen() = default;
+    // Desktop size; 640 x 480 when it cannot be asked.
+    virtual void Size(int& width, int& height) = 0;
+    // The largest client area a window can have (the usable bounds); the
+    // screen size when those are unknown.
+    virtual void FullScreenClientSize(int& width, int& height) = 0;
+    // Bits per pixel of the desktop counted from its bytes per pixel, so a
+    // 32-bit desktop (which SDL calls 24 bits with a padding byte) gives 32.
+    // 32 when it cannot be asked.
+    virtual int DesktopBitsPerPixel() = 0;
+    // The system's answers.
+    static IScreen& Real();
+};
 
-// Tests fix the screen answers (0 x 0 restores the system's).
-void SetScreenSizeOverride(int width, int height, int desktopBpp = 32);
+// The answers of Service<IScreen>.
+void GetScreenSize(int& width, int& height);
+void GetFullScreenClientSize(int& width, int& height);
+int GetDesktopBitsPerPixel();
 
 // Parsers of the system's text files, exposed for tests.
 void ParseCpuInfoText(std::string_view text, CpuInfo& info);

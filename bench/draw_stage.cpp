@@ -87,7 +87,8 @@ bool Build(int d3d, int bpp) {
 }
 
 bool SetUp(benchmark::State& state, int d3d, int bpp) {
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
     if (Build(d3d, bpp)) return true;
     state.SkipWithError("set-up failed");
     return false;

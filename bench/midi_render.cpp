@@ -10,6 +10,7 @@
 #include "media/sound/midi_player.h"
 #include "media/sound/sound_output.h"
 #include "platform/fluid_synth.h"
+#include "platform/service.h"
 #include "tools/mkdemo/midi_files.h"
 
 namespace {
@@ -17,10 +18,21 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kBlock = 480;
 
+// The players play into the benchmark's synth.
+class cBenchSynth : public IMidiPlayerSynth {
+public:
+    explicit cBenchSynth(std::shared_ptr<platform::MidiSynth> synth) : m_synth(std::move(synth)) {}
+    std::shared_ptr<platform::MidiSynth> Synth() override { return m_synth; }
+
+private:
+    std::shared_ptr<platform::MidiSynth> m_synth;
+};
+
 void RenderSong(benchmark::State& state, int notes, int turn) {
     SoundMixer().SetOutputRate(kRate);
     auto synth = std::make_shared<platform::FluidSynth>(kRate, platform::kTimGm6mbPath);
-    SetMidiPlayerSynth(synth);
+    cBenchSynth given(synth);
+    ServiceScope<IMidiPlayerSynth> scope(given);
     const auto path = std::filesystem::temp_directory_path() / "tovaro_bench_song.mid";
     const auto song = midifiles::GeneratedSong(16, notes, 64, 120, turn);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
@@ -38,7 +50,6 @@ void RenderSong(benchmark::State& state, int notes, int turn) {
     state.counters["voices"] = peak;
     state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
     std::filesystem::remove(path);
-    SetMidiPlayerSynth(nullptr);
 }
 
 void BM_MidiSong24Voices(benchmark::State& state) { RenderSong(state, 1, 8); }

@@ -122,7 +122,8 @@ void BM_PlayScaling(benchmark::State& state) {
     const int charas = static_cast<int>(state.range(0));
     const size_t shots = static_cast<size_t>(state.range(1));
     const bool draw = state.range(2) != 0, allActing = state.range(3) != 0;
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
     if (!Build(charas, allActing)) {
         state.SkipWithError("set-up failed");
         return;

@@ -93,7 +93,8 @@ void RefillShots() {
 }
 
 void BM_PlayFrameWithDrawPass(benchmark::State& state) {
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
     if (!Build()) {
         state.SkipWithError("set-up failed");
         return;

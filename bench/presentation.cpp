@@ -99,7 +99,8 @@ void TearDown() {
 }
 
 bool SetUp(benchmark::State& state) {
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
     if (Build()) return true;
     state.SkipWithError("set-up failed");
     return false;

@@ -79,7 +79,8 @@ cScenePlay* Build(int width) {
 
 void BM_WideStageHashedFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
     cScenePlay* scene = Build(width);
     if (!scene) {
         state.SkipWithError("set-up failed");

@@ -14,6 +14,7 @@
 #include "engine/param_op.h"
 #include "media/gfx/dd_surface.h"
 #include "platform/cp932.h"
+#include "platform/service.h"
 #include "play/chara.h"
 #include "play/chara_effect.h"
 #include "play/chara_player.h"
@@ -59,13 +60,18 @@ DDSURFACEDATA& InsertPictureSurface(long long i, const std::string& file) {
 
 }  // namespace
 
-int LoadPictureSurface(DDSURFACEDATA* sd, const std::string& file, int memory) {
-    return DDCreateSurfaceFromFile(sd, file, 1, g_DD.nBpp, memory, 0, 0, 0, 0, 0, 0);
-}
+namespace {
+class cPictureFiles : public IPictureLoader {
+public:
+    int Load(DDSURFACEDATA* sd, const std::string& file, int memory) override {
+        return DDCreateSurfaceFromFile(sd, file, 1, g_DD.nBpp, memory, 0, 0, 0, 0, 0, 0);
+    }
+};
+}  // namespace
 
-PictureLoadFn& PictureLoader() {
-    static PictureLoadFn loader = LoadPictureSurface;
-    return loader;
+IPictureLoader& IPictureLoader::Real() {
+    static cPictureFiles real;
+    return real;
 }
 
 void CalcEffectPos(double& x, double& y, int w, int h, const cChara& chara, int anchor, int unit, int px, int py,
@@ -221,7 +227,7 @@ void DoShowPicture(cChara& chara, const cEdFlowCmd& cmd) {
         int memory = 0;
         if (!lpDTCon && ((P(cmd, 7) != 100 && !g_SystemIni.DD_VideoStretch) || IsVideoMemoryLow())) memory = 1;
         sd = &InsertPictureSurface(at, entry.m_strFile);
-        if (!DDCheckSurfaceError(PictureLoader()(sd, entry.m_strFile, memory))) {
+        if (!DDCheckSurfaceError(Service<IPictureLoader>::Get().Load(sd, entry.m_strFile, memory))) {
             const std::string text = SJ("%s 読み込み失敗！");
             ErrorBoxf(text.c_str(), entry.m_strFile.c_str());
             DebugLogf(text.c_str(), entry.m_strFile.c_str());

@@ -32,10 +32,15 @@ void CalcEffectPos(double& x, double& y, int w, int h, const cChara& chara, int 
                    int ox, int oy);
 
 // Loads a picture's image into a surface (memory 1: system memory); the
-// surface layer's result code. Tests replace it.
-using PictureLoadFn = int (*)(DDSURFACEDATA* sd, const std::string& file, int memory);
-PictureLoadFn& PictureLoader();
-int LoadPictureSurface(DDSURFACEDATA* sd, const std::string& file, int memory);
+// surface layer's result code. Replaced through Service<IPictureLoader>
+// (platform/service.h) where a test stands in for the image files.
+class IPictureLoader {
+public:
+    virtual ~IPictureLoader() = default;
+    virtual int Load(DDSURFACEDATA* sd, const std::string& file, int memory) = 0;
+    // The image file read by the graphics layer at the device's depth.
+    static IPictureLoader& Real();
+};
 
 void ExecChangeGraphic(cChara& chara, cFlowCmd& inst);
 void ExecChangeAnimeSet(cChara& chara, cFlowCmd& inst);

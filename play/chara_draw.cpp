@@ -83,7 +83,7 @@ void PrepareCharaSprite(cChara& c, CharaSprite& sprite, int frame) {
 }
 
 void RenderCellToWork(const cChara& c, DDSURFACEDATA* work, const CharaSprite& sprite) {
-    CharaBlitOps& ops = CharaBlits();
+    const CharaBlitOps& ops = CharaBlits();
     const PaletteSprite& sp = sprite.sp;
     const int S = c.m_Def.m_nSize;
     const int M = sp.bPrepared ? sp.nScale : 1;
@@ -137,7 +137,7 @@ void DrawCharaSprite(cChara& c, DDSURFACEDATA* dst, int frozen) {
     if (c.m_Def.m_bBadge != 1) return;
     const int b = c.m_Def.m_nBadge;
     const int bx = (b / 15) * 32, by = (b % 15) * 32;
-    CharaBlitOps& ops = CharaBlits();
+    const CharaBlitOps& ops = CharaBlits();
     if (c.m_Def.m_nSize > 1)
         ops.bltStretch(dst, c.m_nScrLeft, c.m_nScrTop, c.m_nDrawWidth, c.m_nDrawHeight, g_IconSurfaces.lpOverlay, bx,
                        by, c.m_nBaseDrawWidth, c.m_nBaseDrawHeight, 1);
@@ -171,7 +171,7 @@ void DrawCharaGauge(cChara& c, DDSURFACEDATA* dst, CharaGauge& gauge, int which)
     const int y = c.m_nScrTop - (which ? 7 : 3);
     const int warn = which ? g_SystemData.IsAtThreshold(3, c.m_nSP, c.m_Def.m_nMaxSP)
                            : g_SystemData.IsAtThreshold(2, c.m_nHP, c.m_Def.m_nMaxHP);
-    CharaBlitOps& ops = CharaBlits();
+    const CharaBlitOps& ops = CharaBlits();
     ops.blt(dst, x, y, 50, 2, sheet, u, f, 1);
     ops.blt(dst, x, y, gauge.nPos, 2, sheet, u, warn ? f + 2 * g : f + g, 1);
     const double step = gauge.dStep;

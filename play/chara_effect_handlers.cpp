@@ -16,6 +16,7 @@
 #include "play/chara.h"
 #include "play/chara_effect.h"
 #include "records/database.h"
+#include "platform/service.h"
 #include "records/system_data.h"
 
 CharaBlitOps DefaultCharaBlits() {
@@ -45,10 +46,22 @@ CharaBlitOps DefaultCharaBlits() {
     return o;
 }
 
-CharaBlitOps& CharaBlits() {
-    static CharaBlitOps ops = DefaultCharaBlits();
-    return ops;
+namespace {
+class cGraphicsBlits : public ICharaBlits {
+public:
+    const CharaBlitOps& Ops() override { return m_ops; }
+
+private:
+    const CharaBlitOps m_ops = DefaultCharaBlits();
+};
+}  // namespace
+
+ICharaBlits& ICharaBlits::Real() {
+    static cGraphicsBlits real;
+    return real;
 }
+
+const CharaBlitOps& CharaBlits() { return Service<ICharaBlits>::Get().Ops(); }
 
 int CharaEffectKind(const cChara& c, const int** params) {
     static const int kNone[5] = {};
@@ -76,7 +89,7 @@ struct Fx {
     const int* p;  // p[1]..p[4] are the entry's parameters 2..5
     double v;
     bool d3d, plain;
-    CharaBlitOps& ops;
+    const CharaBlitOps& ops;
 
     DDSURFACEDATA* Cell() const { return s.sp.lpSurface; }
     int sx() const { return s.sp.sx; }

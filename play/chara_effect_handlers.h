@@ -1,5 +1,5 @@
 // The seventeen display-effect handlers of charas, and the blits they draw
-// with (tests replace the table to see what is drawn).
+// with (tests replace them to see what is drawn).
 #pragma once
 #include <cstdint>
 
@@ -56,5 +56,17 @@ struct CharaBlitOps {
     void (*setColorOp)(int op);
     void (*resetColorOp)();
 };
-CharaBlitOps& CharaBlits();
+// The graphics layer's calls.
 CharaBlitOps DefaultCharaBlits();
+// Where the blits come from: replaced through Service<ICharaBlits>
+// (platform/service.h) where a test records what is drawn. Asked once per
+// chara drawn, never per pixel.
+class ICharaBlits {
+public:
+    virtual ~ICharaBlits() = default;
+    virtual const CharaBlitOps& Ops() = 0;
+    // DefaultCharaBlits.
+    static ICharaBlits& Real();
+};
+// The blits of Service<ICharaBlits>.
+const CharaBlitOps& CharaBlits();

@@ -9,8 +9,10 @@
 #include "media/gfx/dd_layer.h"
 #include "play/draw_stage.h"
 #include "play/numeric.h"
+#include "play/play_trace.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "play/scene_play.h"
+#include "platform/service.h"
 #include "records/database.h"
 
 namespace {
@@ -100,10 +102,8 @@ void DrawEffects(cScenePlay& scene, int layer, int frozen) {
     DDEndLayer();
 }
 
-HitEffectTraceFn g_lpHitEffectTrace = nullptr;
-
 void AddHitEffect(int effect, const double struckBox[4], const double attackBox[4], int scale) {
-    if (g_lpHitEffectTrace) g_lpHitEffectTrace(effect, struckBox, attackBox, scale);
+    if (IPlayTrace* trace = Service<IPlayTrace>::Find()) trace->HitEffectAdded(effect, struckBox, attackBox, scale);
     cScenePlay* scene = PlayScene();
     if (!scene) return;
     scene->m_lstEffects.emplace_back().InitAtOverlap(effect, struckBox, attackBox, scale);

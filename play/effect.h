@@ -43,6 +43,5 @@ public:
 void DrawEffects(cScenePlay& scene, int layer, int frozen);
 // A hit effect added to the live play scene's effects.
 void AddHitEffect(int effect, const double struckBox[4], const double attackBox[4], int scale);
-// Test observer: while set, told of every hit effect before it is added.
-using HitEffectTraceFn = void (*)(int effect, const double* struckBox, const double* attackBox, int scale);
-extern HitEffectTraceFn g_lpHitEffectTrace;
+// The play trace (play/play_trace.h) is told of every hit effect before it is
+// added.

@@ -23,4 +23,8 @@ public:
     // Every full draw pass, right after the message windows (frozen: the
     // pass's frozen flag).
     virtual void MessageWindowsDrawn(cScenePlay& /*scene*/, int /*frozen*/) {}
+    // Every hit effect, before it is added (the boxes: left, top, right,
+    // bottom).
+    virtual void HitEffectAdded(int /*effect*/, const double* /*struckBox*/, const double* /*attackBox*/,
+                                int /*scale*/) {}
 };

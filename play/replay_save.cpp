@@ -14,6 +14,7 @@
 #include "platform/cp932.h"
 #include "platform/input_source.h"
 #include "platform/keyboard_state.h"
+#include "platform/service.h"
 #include "play/sound_requests.h"
 #include "records/stage.h"
 #include "records/system_data.h"
@@ -28,12 +29,12 @@ constexpr int kRefusalQuietFrames = 60;
 constexpr int64_t kAutoSaveFreeBytes = 123289600;
 constexpr char kNoSpaceText[] = "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。";
 
-std::atomic<int64_t (*)()> g_freeSpaceProbe{nullptr};
+class cRealFreeSpace : public IReplayFreeSpace {
+public:
+    int64_t FreeBytes() override { return GetFreeDiskSpace(nullptr); }
+};
 
-int64_t FreeSpace() {
-    if (int64_t (*probe)() = g_freeSpaceProbe.load()) return probe();
-    return GetFreeDiskSpace(nullptr);
-}
+int64_t FreeSpace() { return Service<IReplayFreeSpace>::Get().FreeBytes(); }
 
 // Replays of this stage may be saved, or "System.ini" allows every stage.
 bool SaveAllowed() { return g_Stage.m_bReplaySave != 0 || (g_SystemIni.Replay_On.bSet && g_SystemIni.Replay_On.nValue == 2); }
@@ -42,7 +43,10 @@ bool KeyHeld(int vk) { return platform::InputSource().IsKeyHeld(vk); }
 
 }  // namespace
 
-void SetReplayFreeSpaceProbe(int64_t (*probe)()) { g_freeSpaceProbe = probe; }
+IReplayFreeSpace& IReplayFreeSpace::Real() {
+    static cRealFreeSpace real;
+    return real;
+}
 
 int CheckReplaySaveKeys() {
     if (IsReplayPlayback() || !g_SystemData.OptReplayRecord || !g_SystemData.m_bReplaySaveKeys) return 0;

@@ -10,6 +10,13 @@ int CheckReplaySaveKeys();
 // name could be made, 0 otherwise.
 int AutoSaveReplay();
 
-// Tests: the free bytes of the drive the replays are written to (empty: the
-// system's answer).
-void SetReplayFreeSpaceProbe(int64_t (*probe)());
+// The free bytes of the drive the replays are written to, asked before an
+// automatic save. Replaced through Service<IReplayFreeSpace>
+// (platform/service.h) where a test stands in for the drive.
+class IReplayFreeSpace {
+public:
+    virtual ~IReplayFreeSpace() = default;
+    virtual int64_t FreeBytes() = 0;
+    // The system's answer for the working folder.
+    static IReplayFreeSpace& Real();
+};

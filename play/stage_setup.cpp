@@ -109,7 +109,7 @@ bool MoveCopyIntoPlace(cCharaComputer& c, const cEdChara& def, int i) {
 
 const char kMapAllocFailed[] = "メモリ不足により、ステージの初期設定に失敗しました！";
 
-std::function<void()> s_fnSetupHook;
+StageSetupFaults s_Faults;
 
 // The object lists are emptied; a hit pass left by an early return is over.
 void ClearObjectLists(cScenePlay& scene) {
@@ -447,7 +447,7 @@ int ChooseStageBgm(int playback, int newStage, int keep, int entry, int playing)
     return entry != playing;
 }
 
-void SetStageSetupHookForTests(std::function<void()> hook) { s_fnSetupHook = std::move(hook); }
+void SetStageSetupFaults(const StageSetupFaults& faults) { s_Faults = faults; }
 
 void cScenePlay::SetupStage(int restart, int newStage) {
     m_bInSetup = 1;
@@ -459,7 +459,7 @@ void cScenePlay::SetupStage(int restart, int newStage) {
     // set-up's own message; the user's files are still saved at the end.
     try {
         [&] {
-            if (s_fnSetupHook) s_fnSetupHook();
+            if (s_Faults.outOfMemory) throw std::bad_alloc();
             ClearObjectLists(*this);
             MarkStageInProgress();
             const int playback = IsReplayPlayback();

@@ -22,8 +22,12 @@ long long StageCellToMapCell(int x, int y, int shift);
 // floor(i * subSteps / hitChecks) and, when fewer than hitChecks came out,
 // the last one too; a negative count selects the first sub-step only.
 std::vector<int32_t> BuildSubStepSchedule(int subSteps, int hitChecks);
-// Tests: runs first in every stage set-up (null: nothing).
-void SetStageSetupHookForTests(std::function<void()> hook);
+// Failure points of the stage set-up, for tests; each armed one acts on
+// every set-up until the points are set again ({}: none).
+struct StageSetupFaults {
+    bool outOfMemory = false;  // an allocation fails as the set-up begins
+};
+void SetStageSetupFaults(const StageSetupFaults& faults);
 // 1 when the set-up requests the stage's music: always in replay playback;
 // for a new stage unless the keep switch holds a playing entry other than 0;
 // for a retry only when the entry differs from the playing one.

@@ -1,5 +1,6 @@
 #include "records/stage_loader.h"
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -17,7 +18,9 @@ namespace {
 
 constexpr int kHighestStageNumber = 1000;
 
-std::function<void()> s_fnLoaderHook;
+std::atomic<bool> s_bOutOfMemoryFault{false};
+std::atomic<bool> s_bHangFault{false};
+std::atomic<int> s_nFaultHits{0};
 
 struct LoadJob {
     cStage* pStage = nullptr;
@@ -29,7 +32,11 @@ struct LoadJob {
 unsigned LoaderProc(void* arg) {
     LoadJob& job = *static_cast<LoadJob*>(arg);
     try {
-        if (s_fnLoaderHook) s_fnLoaderHook();
+        if (s_bOutOfMemoryFault || s_bHangFault) {
+            ++s_nFaultHits;
+            if (s_bOutOfMemoryFault) throw std::bad_alloc();
+            ThreadWaitUntil([] { return false; });
+        }
         if (ThreadQuitRequested()) {
             job.strError = "reading abandoned: asked to quit";
             return 0;
@@ -64,7 +71,13 @@ bool WaitForLoader() {
 
 }  // namespace
 
-void SetStageLoaderHookForTests(std::function<void()> hook) { s_fnLoaderHook = std::move(hook); }
+void SetStageLoadFaults(const StageLoadFaults& faults) {
+    s_bOutOfMemoryFault = faults.outOfMemory;
+    s_bHangFault = faults.hangUntilQuit;
+    s_nFaultHits = 0;
+}
+
+int StageLoadFaultHits() { return s_nFaultHits; }
 
 int LoadStageWithMessagePump(const std::string& path, bool numbered, cStage* startCopy, cEdChara* heroOut) {
     cStage& stage = g_Stage;

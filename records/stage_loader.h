@@ -2,7 +2,6 @@
 // thread stays responsive (the main thread pumps its events; a game-side
 // thread waits and can be asked to quit meanwhile).
 #pragma once
-#include <functional>
 #include <string>
 
 class cStage;
@@ -17,5 +16,12 @@ class cEdChara;
 // was), or the waiting thread asked to quit (no message).
 int LoadStageWithMessagePump(const std::string& path, bool numbered, cStage* startCopy, cEdChara* heroOut);
 
-// Tests: runs on thLoad before the file is read (null: nothing).
-void SetStageLoaderHookForTests(std::function<void()> hook);
+// Failure points of the read on thLoad, for tests; each armed one acts on
+// every read until the points are set again ({}: none).
+struct StageLoadFaults {
+    bool outOfMemory = false;    // an allocation fails before the file is read
+    bool hangUntilQuit = false;  // the read waits until thLoad is asked to quit
+};
+void SetStageLoadFaults(const StageLoadFaults& faults);
+// Reads that have reached an armed point since the points were set.
+int StageLoadFaultHits();

@@ -9,6 +9,7 @@
 #include "media/gfx/dd_init.h"
 #include "platform/events.h"
 #include "platform/frame_mailbox.h"
+#include "platform/service.h"
 #include "platform/window.h"
 
 
@@ -26,7 +27,6 @@ std::map<int, DialogTemplate>& Templates() {
 
 bool g_bHookInstalled = false;
 std::atomic<bool> g_bQuitSignal{false};
-std::function<void()> g_idleHook;
 
 // The state shared by nested dialog loops.
 struct Session {
@@ -159,9 +159,8 @@ int RunDialogBox(const DialogTemplate* t, DlgProc proc) {
                 dirty = false;
                 continue;
             }
-            if (g_idleHook) {
-                auto hook = g_idleHook;
-                hook();
+            if (IModalIdle* idle = Service<IModalIdle>::Find()) {
+                idle->Idle();
                 platform::DelayMs(1);
                 continue;
             }
@@ -205,8 +204,6 @@ int OpenDialogCount() { return static_cast<int>(g_session.stack.size()); }
 
 void NoteQuitSignal() { g_bQuitSignal = true; }
 bool TakeQuitSignal() { return g_bQuitSignal.exchange(false); }
-
-void SetModalIdleHook(std::function<void()> hook) { g_idleHook = std::move(hook); }
 
 cDialog::cDialog(int templateId, cWindow* owner, DlgProc proc) : m_lpOwner(owner) {
     m_bDialog = 1;

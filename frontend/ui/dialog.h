@@ -78,7 +78,14 @@ int OpenDialogCount();
 void NoteQuitSignal();
 bool TakeQuitSignal();
 
-// Tests: runs whenever a dialog loop idles (no event waiting, frame shown).
-void SetModalIdleHook(std::function<void()> hook);
+// An observer of the dialog loops, installed through Service<IModalIdle>
+// (platform/service.h): while one is installed, a loop that idles (no event
+// waiting, frame shown) calls it and looks again a millisecond later instead
+// of waiting for an event. Tests drive dialogs this way.
+class IModalIdle {
+public:
+    virtual ~IModalIdle() = default;
+    virtual void Idle() = 0;
+};
 
 }  // namespace ui

@@ -23,13 +23,20 @@ using namespace gfx;
 
 namespace {
 std::atomic<bool> g_bFramesWatched{true};
-bool SleepOrQuit(int ms) { return ThreadSleep(ms); }
 bool KeepWaiting() { return !ThreadQuitRequested(); }
+
+class cRealPacing : public IPresentPacing {
+public:
+    bool FrameDue(int rate, int show, DDSURFACEDATA* surface) override { return FrameLimiter(rate, show, surface); }
+    bool Sleep(int ms) override { return ThreadSleep(ms); }
+    void ShowWindow(bool) override {}
+};
 }  // namespace
 
-DDFrameLimiterFn g_DDFrameLimiter = &FrameLimiter;
-DDSleepFn g_DDSleep = &SleepOrQuit;
-DDShowWindowFn g_DDShowWindow = nullptr;
+IPresentPacing& IPresentPacing::Real() {
+    static cRealPacing real;
+    return real;
+}
 
 void DDSetFramesWatched(bool watched) {
     g_bFramesWatched = watched;
@@ -65,15 +72,16 @@ int DDPresent(int frameRate, int showStats, DDSURFACEDATA* statsSurface) {
     if (lpDTCon->bVirBackBuffer) DDFlushVirtualBackBuffer(&g_BackBuffer, &g_VirBackBuffer);
     g_DD.bVirPresented = lpDTCon->bVirBackBuffer;
     if (!g_DD.bVSync) {
-        while (!g_DDFrameLimiter(frameRate, showStats, statsSurface))
-            if (!g_DDSleep(int(FrameLimiterWaitMs(frameRate)))) break;
+        IPresentPacing& pacing = Service<IPresentPacing>::Get();
+        while (!pacing.FrameDue(frameRate, showStats, statsSurface))
+            if (!pacing.Sleep(int(FrameLimiterWaitMs(frameRate)))) break;
     } else {
         // The presentation interval: the emulated vertical blank.
         platform::WaitForVerticalBlank(KeepWaiting);
     }
     DDEndScene();
     if (g_DD.lpDevice->Present() == D3DERR_DEVICELOST) {
-        if (g_DD.nScreenMode == 0 && g_DDShowWindow) g_DDShowWindow(true);
+        if (g_DD.nScreenMode == 0) Service<IPresentPacing>::Get().ShowWindow(true);
         return 0;
     }
     DDHandOverFrame();
@@ -129,7 +137,7 @@ int DDRestoreSurface() {
         }
     }
     for (Font* f : g_FontList) f->RestoreFont();
-    if (g_DD.nScreenMode == 0 && g_DDShowWindow) g_DDShowWindow(false);
+    if (g_DD.nScreenMode == 0) Service<IPresentPacing>::Get().ShowWindow(false);
     DebugLog("Restore Out");
     return 1;
 }

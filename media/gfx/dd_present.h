@@ -2,6 +2,7 @@
 // recovery of a lost device (Direct3D) or lost surfaces (DirectDraw).
 #pragma once
 #include "media/gfx/dd_state.h"
+#include "platform/service.h"
 
 // 1 presented (or DirectDraw), 0 the device is lost.
 int DDPresent(int frameRate, int showStats, DDSURFACEDATA* statsSurface);
@@ -28,12 +29,29 @@ void DDHandOverFrame();
 void DDSetFramesWatched(bool watched);
 bool DDFramesWatched();
 
-// The frame limiter DDPresent polls with VSync off (tests count the calls),
-// and the sleep between polls (false ends the wait).
-using DDFrameLimiterFn = bool (*)(int rate, int show, DDSURFACEDATA* surface);
-extern DDFrameLimiterFn g_DDFrameLimiter;
-using DDSleepFn = bool (*)(int ms);
-extern DDSleepFn g_DDSleep;
-// Full-screen loss: the window is minimised; restored after a recovery.
-using DDShowWindowFn = void (*)(bool minimise);
-extern DDShowWindowFn g_DDShowWindow;
+// What DDPresent waits on with VSync off, and the window it minimises on a
+// full-screen loss. Replaced through Service<IPresentPacing>
+// (platform/service.h); it is asked once a frame, never per pixel.
+class IPresentPacing {
+public:
+    virtual ~IPresentPacing() = default;
+    // Polled until true (the frame limiter: base/frame_timing.h).
+    virtual bool FrameDue(int rate, int show, DDSURFACEDATA* surface) = 0;
+    // The sleep between polls (false ends the wait).
+    virtual bool Sleep(int ms) = 0;
+    // Full-screen loss: the window is minimised (true); shown again after a
+    // recovery (false).
+    virtual void ShowWindow(bool minimise) = 0;
+    // The frame limiter, a sleep that ends when the thread is asked to quit,
+    // and no window to minimise (the window runs windowed).
+    static IPresentPacing& Real();
+};
+
+// Every frame is due at once, for runs no one watches (the replay check,
+// benchmarks); the sleep and the window are the real ones.
+class cUnpacedPresent : public IPresentPacing {
+public:
+    bool FrameDue(int, int, DDSURFACEDATA*) override { return true; }
+    bool Sleep(int ms) override { return Real().Sleep(ms); }
+    void ShowWindow(bool minimise) override { Real().ShowWindow(minimise); }
+};

@@ -1,10 +1,21 @@
 #include "media/sound/ggs4.h"
 
+#include "platform/service.h"
+
 namespace {
 cGgs4Dll* g_lpGgs4 = nullptr;
-const Ggs4Api* g_lpFake = nullptr;
 constexpr int kMissing = 15;  // the result of a function that is not bound
+
+class cNoGgs4Library : public IGgs4Library {
+public:
+    const Ggs4Api* Functions() override { return nullptr; }
+};
 }  // namespace
+
+IGgs4Library& IGgs4Library::Real() {
+    static cNoGgs4Library real;
+    return real;
+}
 
 cGgs4Dll& cGgs4Dll::Instance() {
     if (!g_lpGgs4) g_lpGgs4 = new cGgs4Dll();
@@ -13,8 +24,9 @@ cGgs4Dll& cGgs4Dll::Instance() {
 
 int cGgs4Dll::Load() {
     if (m_bLoaded) return 0;
-    if (!g_lpFake) return 1;
-    m_Api = *g_lpFake;
+    const Ggs4Api* api = Service<IGgs4Library>::Get().Functions();
+    if (!api) return 1;
+    m_Api = *api;
     m_bLoaded = true;
     return 0;
 }
@@ -50,5 +62,3 @@ void cGgs4Dll::GetPlayerStatus(void* status, int size) {
 int cGgs4Dll::AddListFromFileA(const char* fileName, int option, int listId) {
     return m_Api.AddListFromFileA ? m_Api.AddListFromFileA(fileName, option, listId) : kMissing;
 }
-
-void cGgs4Dll::SetFakeBinding(const Ggs4Api* api) { g_lpFake = api; }

@@ -1,6 +1,6 @@
 // Binding of the outside MIDI library. No such library exists on Linux, so
 // Load finds nothing and MIDI goes to the program's own player; a test can
-// install a fake set of functions to drive this branch.
+// install a fake library through Service<IGgs4Library> to drive this branch.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,16 @@ struct Ggs4Api {
     void (*SetMasterVolume)(int volume) = nullptr;
     void (*GetPlayerStatus)(void* status, int size) = nullptr;
     int (*AddListFromFileA)(const char* fileName, int option, int listId) = nullptr;
+};
+
+// Where Load finds the library's functions.
+class IGgs4Library {
+public:
+    virtual ~IGgs4Library() = default;
+    // The functions, or null when there is no library.
+    virtual const Ggs4Api* Functions() = 0;
+    // None on Linux.
+    static IGgs4Library& Real();
 };
 
 class cGgs4Dll {
@@ -31,9 +41,6 @@ public:
     void SetMasterVolume(int volume);
     void GetPlayerStatus(void* status, int size);
     int AddListFromFileA(const char* fileName, int option, int listId);
-
-    // Tests: the functions Load binds from now on (null: none).
-    static void SetFakeBinding(const Ggs4Api* api);
 
 private:
     bool m_bLoaded = false;

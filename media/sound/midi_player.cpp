@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "media/sound/sound_output.h"
 #include "platform/fluid_synth.h"
+#include "platform/service.h"
 
 namespace {
 
@@ -15,28 +16,34 @@ uint32_t Le32(const uint8_t* p) {
     return v;
 }
 
-std::mutex g_SynthMutex;
-std::shared_ptr<platform::MidiSynth> g_Synth;
+class cFluidSynthOnce : public IMidiPlayerSynth {
+public:
+    std::shared_ptr<platform::MidiSynth> Synth() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_synth) {
+            const std::string font = platform::DefaultSoundFontPath();
+            auto synth = std::make_shared<platform::FluidSynth>(SoundMixer().OutputRate(), font);
+            if (!synth->HasSoundFont())
+                ReportLogf("MIDI: no General MIDI sound font (%s); MIDI music plays silent",
+                           font.empty() ? platform::kTimGm6mbPath : font.c_str());
+            m_synth = std::move(synth);
+        }
+        return m_synth;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<platform::MidiSynth> m_synth;
+};
 
 }  // namespace
 
-std::shared_ptr<platform::MidiSynth> MidiPlayerSynth() {
-    std::lock_guard<std::mutex> lock(g_SynthMutex);
-    if (!g_Synth) {
-        const std::string font = platform::DefaultSoundFontPath();
-        auto synth = std::make_shared<platform::FluidSynth>(SoundMixer().OutputRate(), font);
-        if (!synth->HasSoundFont())
-            ReportLogf("MIDI: no General MIDI sound font (%s); MIDI music plays silent",
-                       font.empty() ? platform::kTimGm6mbPath : font.c_str());
-        g_Synth = std::move(synth);
-    }
-    return g_Synth;
+IMidiPlayerSynth& IMidiPlayerSynth::Real() {
+    static cFluidSynthOnce real;
+    return real;
 }
 
-void SetMidiPlayerSynth(std::shared_ptr<platform::MidiSynth> synth) {
-    std::lock_guard<std::mutex> lock(g_SynthMutex);
-    g_Synth = std::move(synth);
-}
+std::shared_ptr<platform::MidiSynth> MidiPlayerSynth() { return Service<IMidiPlayerSynth>::Get().Synth(); }
 
 size_t FillMidiBuffer(const std::vector<uint8_t>& image, size_t from, platform::MidiHeader& header, uint32_t& carry) {
     std::memset(header.data, 0, header.bufferLength);

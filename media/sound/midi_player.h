@@ -27,11 +27,19 @@ constexpr uint32_t kMidiBufferSize = 24000;
 // the callback.
 size_t FillMidiBuffer(const std::vector<uint8_t>& image, size_t from, platform::MidiHeader& header, uint32_t& carry);
 
-// The synthesizer every player plays into: General MIDI through FluidSynth,
-// made at the first use (the sound font is loaded once per run).
+// The synthesizer every player plays into, asked as a player is made.
+// Replaced through Service<IMidiPlayerSynth> (platform/service.h) where a
+// test or a benchmark plays into a synth of its own.
+class IMidiPlayerSynth {
+public:
+    virtual ~IMidiPlayerSynth() = default;
+    virtual std::shared_ptr<platform::MidiSynth> Synth() = 0;
+    // General MIDI through FluidSynth, made at the first use (the sound font
+    // is loaded once per run).
+    static IMidiPlayerSynth& Real();
+};
+// The synth of Service<IMidiPlayerSynth>.
 std::shared_ptr<platform::MidiSynth> MidiPlayerSynth();
-// Tests: play into another synth (null: the FluidSynth one again).
-void SetMidiPlayerSynth(std::shared_ptr<platform::MidiSynth> synth);
 
 class cMidiPlayer : public cSmfReader {
 public:

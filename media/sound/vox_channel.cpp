@@ -2,10 +2,14 @@
 
 #include "media/sound/sound_output.h"
 #include "platform/fs.h"
+#include "platform/service.h"
 
 namespace {
-bool g_bVoxUnavailable = false;
-}
+class cBuiltInVox : public IVoxLibrary {
+public:
+    bool Available() override { return true; }
+};
+}  // namespace
 
 cVox::cVox() : m_nVoice(SoundMixer().CreateStreamVoice()) {}
 
@@ -49,5 +53,9 @@ bool cVox::IsPlaying() { return SoundMixer().IsPlaying(m_nVoice); }
 
 cVox* CreateVox() { return new cVox(); }
 
-void SetVoxUnavailable(bool on) { g_bVoxUnavailable = on; }
-bool VoxAvailable() { return !g_bVoxUnavailable; }
+IVoxLibrary& IVoxLibrary::Real() {
+    static cBuiltInVox real;
+    return real;
+}
+
+bool VoxAvailable() { return Service<IVoxLibrary>::Get().Available(); }

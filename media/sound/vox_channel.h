@@ -35,6 +35,15 @@ private:
 
 // The channel factory; null when none can be made.
 cVox* CreateVox();
-// Tests: make the ogg library unusable (DS_OggInit then fails).
-void SetVoxUnavailable(bool on);
+// Whether the ogg library can be used (DS_OggInit fails without it).
+// Replaced through Service<IVoxLibrary> (platform/service.h) where a test
+// stands in for a system without it.
+class IVoxLibrary {
+public:
+    virtual ~IVoxLibrary() = default;
+    virtual bool Available() = 0;
+    // Built in: always.
+    static IVoxLibrary& Real();
+};
+// The answer of Service<IVoxLibrary>.
 bool VoxAvailable();

@@ -1,7 +1,6 @@
 #include "saved/replay/replay_file.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "base/error_box.h"
@@ -10,6 +9,7 @@
 #include "base/quit.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
+#include "platform/service.h"
 #include "records/palette_inherit.h"
 #include "records/system_data.h"
 
@@ -83,19 +83,6 @@ bool LoadStartLatches(cByteReader& r, long long mapCells, std::vector<cCellLatch
     return true;
 }
 
-std::mutex g_hookMutex;
-std::function<SaveTime()> g_nameClock;
-std::function<int(std::string&, const std::string&, int)> g_nameMaker;
-
-SaveTime NameTime() {
-    std::function<SaveTime()> clock;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        clock = g_nameClock;
-    }
-    return clock ? clock() : LocalSaveTime();
-}
-
 // The stage file's name without its folders and its extension.
 std::string StageFileStem(const std::string& stagePath) {
     std::string name = stagePath;
@@ -104,28 +91,27 @@ std::string StageFileStem(const std::string& stagePath) {
     return name;
 }
 
+class cRealReplayNaming : public IReplayNaming {
+public:
+    SaveTime Now() override { return LocalSaveTime(); }
+    int MakeFileName(std::string& out, const std::string& stagePath, int cleared) override;
+};
+
 }  // namespace
 
-void SetReplayNameClock(std::function<SaveTime()> clock) {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_nameClock = std::move(clock);
-}
-
-void SetReplayFileNameMaker(std::function<int(std::string&, const std::string&, int)> maker) {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_nameMaker = std::move(maker);
+IReplayNaming& IReplayNaming::Real() {
+    static cRealReplayNaming real;
+    return real;
 }
 
 int MakeReplayFileName(std::string& out, const std::string& stagePath, int cleared) {
     out.clear();
-    std::function<int(std::string&, const std::string&, int)> maker;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        maker = g_nameMaker;
-    }
-    if (maker) return maker(out, stagePath, cleared);
+    return Service<IReplayNaming>::Get().MakeFileName(out, stagePath, cleared);
+}
+
+int cRealReplayNaming::MakeFileName(std::string& out, const std::string& stagePath, int cleared) {
     if (stagePath.empty()) return 1;
-    const SaveTime t = NameTime();
+    const SaveTime t = Service<IReplayNaming>::Get().Now();
     std::string name = g_PathTable.at(kPathReplayFolder);
     name += Format("%04d_%02d%02d_%02d%02d%02d_", t[ST_YEAR], t[ST_MONTH], t[ST_DAY], t[ST_HOUR], t[ST_MINUTE],
                    t[ST_SECOND]);

@@ -68,8 +68,17 @@ public:
 };
 extern template class cRecord<cReplayFile>;
 
-// Tests: the local time the names are made with (empty: the clock), and a
-// maker that replaces the stage-path form of MakeReplayFileName (empty: the
-// rule above).
-void SetReplayNameClock(std::function<SaveTime()> clock);
-void SetReplayFileNameMaker(std::function<int(std::string&, const std::string&, int)> maker);
+// How replay files are named: the local time in the name and the
+// stage-path form of MakeReplayFileName. Replaced through
+// Service<IReplayNaming> (platform/service.h) where a test stands in for the
+// clock or the names.
+class IReplayNaming {
+public:
+    virtual ~IReplayNaming() = default;
+    virtual SaveTime Now() = 0;
+    // `out` comes empty; 1 named (an empty name: none made), 0 failed.
+    virtual int MakeFileName(std::string& out, const std::string& stagePath, int cleared) = 0;
+    // The local clock and the rule above (with the time of
+    // Service<IReplayNaming>).
+    static IReplayNaming& Real();
+};

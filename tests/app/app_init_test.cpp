@@ -37,6 +37,7 @@
 #include "base/files.h"
 #include "records/system_data.h"
 #include "tests/support/demo_template.h"
+#include "tests/support/fixed_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,10 +71,10 @@ protected:
         g_SystemIni = SystemIniData();
         g_WindowPlacement = cWindowPlacement();
         g_BootData = cBootData();
-        SetScreenSizeOverride(1920, 1080, 32);
+        testsupport::FixScreen(1920, 1080, 32);
     }
     void TearDown() override {
-        SetScreenSizeOverride(0, 0);
+        testsupport::FixScreen(0, 0);
         g_bQuit = 0;
     }
 };
@@ -346,7 +347,7 @@ TEST_F(AppInitTest, DirectDrawFullScreenWithoutVSyncCopies) {
 // half transparency) skips the sprite's colour key and averages the rest
 // with the background, each at its own place.
 TEST_F(AppInitTest, DirectDrawWindowOn16BitDesktopBlendsAt16Bits) {
-    SetScreenSizeOverride(1920, 1080, 16);
+    testsupport::FixScreen(1920, 1080, 16);
     TempWorkDir dir;
     MakeDemo(dir);
     dir.WriteFile("System.ini", "Direct3D=0\r\nWindowMode=1\r\nVSync=0\r\nBpp=16\r\nExit\r\n");

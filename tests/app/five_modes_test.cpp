@@ -32,6 +32,7 @@
 #include "platform/message_box.h"
 #include "records/system_data.h"
 #include "tests/support/demo_template.h"
+#include "tests/support/fixed_screen.h"
 #include "tests/support/temp_dir.h"
 #include "platform/sdl_events.h"
 
@@ -116,7 +117,7 @@ std::string StartAndLook(const Mode& m) {
     g_SceneState.m_nSceneKind = SCENE_TITLE;
     SetSceneFactory(SCENE_TITLE, [] { return static_cast<cScene*>(new LoadingScene()); });
     // A desktop of the window's depth (a window takes the desktop's).
-    SetScreenSizeOverride(1920, 1080, m.windowMode != 0 ? m.bpp : 32);
+    testsupport::FixScreen(1920, 1080, m.windowMode != 0 ? m.bpp : 32);
     TempWorkDir dir;
     testsupport::CopyDemo(dir.Path());
     dir.WriteFile("System.ini", "Direct3D=" + std::to_string(m.direct3D) + "\r\nWindowMode=" +

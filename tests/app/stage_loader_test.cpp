@@ -44,7 +44,7 @@ protected:
         m_strBefore = g_Stage.DumpText();
     }
     void TearDown() override {
-        SetStageLoaderHookForTests(nullptr);
+        SetStageLoadFaults({});
         g_Stage = cStage();
         g_StageStart = cStage();
         g_bQuit = 0;
@@ -92,7 +92,7 @@ TEST_F(StageLoader, NumberedSearchTakesTheHighestUpTo1000) {
 // still run.
 TEST_F(StageLoader, AllocationFailureOnTheLoaderThreadNamesTheFile) {
     m_Dir.WriteFile("a.stg4", Str(StageBytes("A")));
-    SetStageLoaderHookForTests([] { throw std::bad_alloc(); });
+    SetStageLoadFaults({.outOfMemory = true});
     EXPECT_EQ(LoadStageWithMessagePump("a.stg4", false, nullptr, nullptr), 0);
     EXPECT_FALSE(thLoad.IsRunning());
     ASSERT_EQ(m_Boxes.Boxes().size(), 1u);
@@ -145,15 +145,10 @@ TEST_F(StageLoader, FailuresLeaveTheStageAndSayWhy) {
 // still runs: both threads end, nothing is read into g_Stage, no message.
 TEST_F(StageLoader, CallerAskedToQuitStopsTheLoader) {
     m_Dir.WriteFile("q.stg4", Str(StageBytes("Q")));
-    static std::atomic<bool> s_bInLoader;
     static std::atomic<int> s_nResult;
-    s_bInLoader = false;
     s_nResult = -1;
     // The loader waits until it is asked to quit.
-    SetStageLoaderHookForTests([] {
-        s_bInLoader = true;
-        ThreadWaitUntil([] { return false; });
-    });
+    SetStageLoadFaults({.hangUntilQuit = true});
     cThread caller;
     ASSERT_TRUE(caller.Start(
         [](void*) -> unsigned {
@@ -162,9 +157,9 @@ TEST_F(StageLoader, CallerAskedToQuitStopsTheLoader) {
         },
         nullptr));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!s_bInLoader && std::chrono::steady_clock::now() < end)
+    while (StageLoadFaultHits() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(s_bInLoader.load());
+    ASSERT_EQ(StageLoadFaultHits(), 1);
     caller.Exit();
     EXPECT_EQ(s_nResult.load(), 0);
     EXPECT_FALSE(thLoad.IsRunning());

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "base/quit.h"
 #include "base/system_report.h"
+#include "tests/support/fixed_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,8 +21,8 @@ std::vector<uint8_t> Le32s(std::initializer_list<int32_t> values) {
 }
 
 struct ScreenOverride {
-    ScreenOverride(int w, int h) { SetScreenSizeOverride(w, h); }
-    ~ScreenOverride() { SetScreenSizeOverride(0, 0); }
+    ScreenOverride(int w, int h) { testsupport::FixScreen(w, h); }
+    ~ScreenOverride() { testsupport::FixScreen(0, 0); }
 };
 
 TEST(WindowPlacement, FileIs32BytesInFieldOrder) {

@@ -12,6 +12,7 @@
 #include "media/gfx/dd_surface.h"
 #include "play/chara_player.h"
 #include "media/gfx/run_time_surfaces.h"
+#include "platform/service.h"
 #include "records/database.h"
 #include "records/stage.h"
 #include "tests/support/chara_fixture.h"
@@ -24,13 +25,17 @@ using charatest::cTestChara;
 using charatest::MakeCmd;
 
 int g_loads = 0;
-int CountingLoader(DDSURFACEDATA* sd, const std::string& file, int) {
-    ++g_loads;
-    sd->strFileName = file;
-    sd->nWidth = 100;
-    sd->nHeight = 60;
-    return file == "missing.bmp" ? SURF_LOADIMAGE_ERR : SURF_OK;
-}
+class cCountingLoader : public IPictureLoader {
+public:
+    int Load(DDSURFACEDATA* sd, const std::string& file, int) override {
+        ++g_loads;
+        sd->strFileName = file;
+        sd->nWidth = 100;
+        sd->nHeight = 60;
+        return file == "missing.bmp" ? SURF_LOADIMAGE_ERR : SURF_OK;
+    }
+};
+cCountingLoader g_countingLoader;
 
 class PresentationTest : public charatest::CharaTest {
 protected:
@@ -50,7 +55,7 @@ protected:
         b.m_strFile = "b.bmp";
         bad.m_strFile = "missing.bmp";
         g_Database.m_vecPicture = {cDbPicture{}, a, b, bad};
-        PictureLoader() = CountingLoader;
+        Service<IPictureLoader>::Install(&g_countingLoader);
         g_loads = 0;
         // Each loop: its kind and button wait, the effects and pictures on
         // its first frame, and the frames it drew.
@@ -70,7 +75,7 @@ protected:
         m_chara.m_nHeight = 16;
     }
     void TearDown() override {
-        PictureLoader() = LoadPictureSurface;
+        Service<IPictureLoader>::Restore();
         g_lstRunTimeSurfaces.clear();
         g_lstRunTimeSlots.clear();
         g_Database = m_savedDb;

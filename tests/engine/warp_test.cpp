@@ -13,6 +13,7 @@
 #include "media/input/input_list.h"
 #include "records/ed_move.h"
 #include "tests/engine/command_world.h"
+#include "tests/support/chara_blits.h"
 
 using namespace cmdtest;
 
@@ -205,7 +206,9 @@ TEST_F(WarpTest, MovedAfterAScreenWarpIsDrawnWhereItIs) {
     charatest::PlaceOnScreen(*m_self, 600, 500, 32, 32);
     ASSERT_TRUE(DoWarp(*m_self, Warp([](cEdMove& m) { Coords(m, 2, 1, 64, 0, 96, 0, 0); }), 0));
     const int pinned = m_self->m_nScrLeft;
-    CharaBlits().blt = NoteLeft;
+    testsupport::cTestCharaBlits blits;
+    blits.ops.blt = NoteLeft;
+    Service<ICharaBlits>::Install(&blits);
     m_scene.m_ScrollX.m_dPos = 380;
     DrawCharaSprite(*m_self, &g_BackBuffer, 1);
     EXPECT_EQ(g_drawnLeft, pinned) << "held on the screen while the view scrolls";
@@ -223,7 +226,7 @@ TEST_F(WarpTest, MovedAfterAScreenWarpIsDrawnWhereItIs) {
     m_self->UpdateScreenRect();
     const int moved = m_self->m_nScrLeft;
     DrawCharaSprite(*m_self, &g_BackBuffer, 1);
-    CharaBlits() = DefaultCharaBlits();
+    Service<ICharaBlits>::Restore();
     EXPECT_EQ(g_drawnLeft, moved);
     EXPECT_NE(moved, pinned);
 }

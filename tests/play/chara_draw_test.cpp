@@ -18,6 +18,7 @@
 #include "records/database.h"
 #include "records/stage.h"
 #include "records/system_data.h"
+#include "tests/support/chara_blits.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ class CharaDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_log.clear();
-        CharaBlits() = RecordingOps();
+        m_blits.ops = RecordingOps();
+        Service<ICharaBlits>::Install(&m_blits);
         m_savedDb = g_Database.m_vecCharaEffectWork;
         m_savedSets = g_Database.m_vecAnimeSet;
         m_savedIcons = g_IconSurfaces;
@@ -157,7 +159,7 @@ protected:
         g_IconSurfaces.lpOverlay = &SurfaceTable[43];
     }
     void TearDown() override {
-        CharaBlits() = DefaultCharaBlits();
+        Service<ICharaBlits>::Restore();
         g_Database.m_vecCharaEffectWork = m_savedDb;
         g_Database.m_vecAnimeSet = m_savedSets;
         g_IconSurfaces = m_savedIcons;
@@ -197,6 +199,7 @@ protected:
         s.sp.sy = 64;
         return s;
     }
+    testsupport::cTestCharaBlits m_blits;
     cCheckedVector<cDbCharaEffect> m_savedDb;
     cCheckedVector<cDbAnimeSet> m_savedSets;
     IconSurfaces m_savedIcons{};

@@ -27,7 +27,7 @@ protected:
         g_Stage.m_nHitInterval1 = m_saved.m_nHitInterval1;
         g_Stage.m_nInvincible0 = m_saved.m_nInvincible0;
         g_Stage.m_nInvincible1 = m_saved.m_nInvincible1;
-        g_lpHitEffectTrace = nullptr;
+        testsupport::PlayTrace().hitEffect = nullptr;
         CharaTest::TearDown();
     }
     cStage m_saved;
@@ -183,7 +183,7 @@ void RecordEffect(int effect, const double* struckBox, const double* attackBox, 
 }
 
 TEST_F(HitTest, TakeHitFromCharaInOrder) {
-    g_lpHitEffectTrace = RecordEffect;
+    testsupport::PlayTrace().hitEffect = RecordEffect;
     cTestChara c, attacker;
     c.m_Def.m_nMaxHP = 20;
     c.m_nHP = 20;
@@ -224,7 +224,7 @@ TEST_F(HitTest, TakeHitFromCharaInOrder) {
 // A shot hits like a chara with its power, effect, box and size; a sword
 // pushes along its facing, a flying shot along its speed.
 TEST_F(HitTest, TakeHitFromShot) {
-    g_lpHitEffectTrace = RecordEffect;
+    testsupport::PlayTrace().hitEffect = RecordEffect;
     cTestChara c;
     c.m_Def.m_nMaxHP = 20;
     c.m_nHP = 20;

@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         m_scene.m_lstShots.clear();
-        g_lpHitEffectTrace = nullptr;
+        testsupport::PlayTrace().hitEffect = nullptr;
         StageTest::TearDown();
     }
     // A walker of the group with HP 10 in map cell (c, r), in its group list.
@@ -297,7 +297,7 @@ void TraceHitEffect(int, const double*, const double* attackBox, int) {
 }
 
 TEST_F(HitPassTest, KnockbacksFollowBothDamagesUnlessImmediate) {
-    g_lpHitEffectTrace = TraceHitEffect;
+    testsupport::PlayTrace().hitEffect = TraceHitEffect;
     for (int immediate : {0, 1}) {
         g_lstCharas.clear();
         m_scene.m_vCharaGroups.assign(8, {});

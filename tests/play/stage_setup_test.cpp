@@ -380,9 +380,9 @@ TEST_F(SetupTest, AllocationFailureAnywhereInTheSetUpGivesItsMessage) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
     b.Install();
-    SetStageSetupHookForTests([] { throw std::bad_alloc(); });
+    SetStageSetupFaults({.outOfMemory = true});
     Setup();
-    SetStageSetupHookForTests(nullptr);
+    SetStageSetupFaults({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, SJ("メモリ不足により、ステージの初期設定に失敗しました！"));
     EXPECT_EQ(g_bQuit.load(), 1);

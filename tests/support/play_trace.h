@@ -17,6 +17,7 @@ public:
     void (*shotStep)(cShot& shot) = nullptr;
     std::vector<std::string>* drawn = nullptr;
     void (*messageWindows)(cScenePlay& scene, int frozen) = nullptr;
+    void (*hitEffect)(int effect, const double* struckBox, const double* attackBox, int scale) = nullptr;
 
     void FlowTriggered(cChara& chara, int kind, cChara* partner, int id) override {
         if (trigger) trigger(chara, kind, partner, id);
@@ -32,6 +33,9 @@ public:
     }
     void MessageWindowsDrawn(cScenePlay& scene, int frozen) override {
         if (messageWindows) messageWindows(scene, frozen);
+    }
+    void HitEffectAdded(int effect, const double* struckBox, const double* attackBox, int scale) override {
+        if (hitEffect) hitEffect(effect, struckBox, attackBox, scale);
     }
 };
 

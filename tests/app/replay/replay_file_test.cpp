@@ -14,6 +14,7 @@
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "platform/message_box.h"
+#include "platform/service.h"
 #include "records/system_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/run_tool.h"
@@ -31,6 +32,15 @@ SaveTime At(int y, int mo, int d, int h, int mi, int s) {
     return t;
 }
 
+// Names made at 2024-03-07 09:05:02 by the program's rule.
+class cFixedNameClock : public IReplayNaming {
+public:
+    SaveTime Now() override { return At(2024, 3, 7, 9, 5, 2); }
+    int MakeFileName(std::string& out, const std::string& stagePath, int cleared) override {
+        return Real().MakeFileName(out, stagePath, cleared);
+    }
+};
+
 std::vector<uint8_t> ReadBytes(const std::string& cp932Path) { return platform::ReadWholeFile(cp932Path).value(); }
 
 class ReplayFileTest : public ::testing::Test {
@@ -39,7 +49,7 @@ protected:
         m_savedStage = g_Stage;
         m_savedStart = g_StageStart;
         m_dir.MakeDirs("user_data/rpl4");
-        SetReplayNameClock([] { return At(2024, 3, 7, 9, 5, 2); });
+        Service<IReplayNaming>::Install(&m_clock);
         // A stage with a placed hero and a chara, and a play of it.
         g_Stage = cStage();
         g_Stage.m_strPath = "data\\stg4\\c05-1.stg4_1000";
@@ -71,7 +81,7 @@ protected:
         m_progress.m_vecCommonVar.at(7) = 5;
     }
     void TearDown() override {
-        SetReplayNameClock({});
+        Service<IReplayNaming>::Restore();
         g_Stage = m_savedStage;
         g_StageStart = m_savedStart;
         g_SystemData.m_nReplayNameFormat = 0;
@@ -85,6 +95,7 @@ protected:
     }
 
     testsupport::TempWorkDir m_dir;
+    cFixedNameClock m_clock;
     cStage m_savedStage, m_savedStart;
     cReplay m_replay;
     cGameProgress m_progress;

@@ -23,6 +23,7 @@
 #include "platform/input_source.h"
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
+#include "platform/service.h"
 #include "records/system_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +39,11 @@ public:
 };
 
 int64_t g_freeBytes = 0;
-int64_t FreeBytes() { return g_freeBytes; }
+class cFreeBytes : public IReplayFreeSpace {
+public:
+    int64_t FreeBytes() override { return g_freeBytes; }
+};
+cFreeBytes g_freeSpace;
 
 class ReplaySaveTest : public ::testing::Test {
 protected:
@@ -58,13 +63,13 @@ protected:
         g_Stage.m_strPath = "data\\stg4\\boss.stg4_1000";
         g_OptionData.m_nReplayAutoSave = 2;
         g_freeBytes = 1LL << 40;
-        SetReplayFreeSpaceProbe(FreeBytes);
+        Service<IReplayFreeSpace>::Install(&g_freeSpace);
         m_dir.MakeDirs("user_data/rpl4");
         Play(g_Replay);
     }
     void TearDown() override {
         SetMainWindowHandler({});
-        SetReplayFreeSpaceProbe(nullptr);
+        Service<IReplayFreeSpace>::Restore();
         g_Stage = m_savedStage;
         g_Replay.Reset();
         g_ReplayPrev.Reset();

@@ -38,6 +38,7 @@
 #include "tests/media/input/fake_input_source.h"
 #include "tests/media/text/png_golden.h"
 #include "tests/support/demo_template.h"
+#include "tests/support/fixed_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace scenetest {
@@ -152,7 +153,7 @@ public:
         ClaimGameToken();
         g_bQuit = 0;
         text::ResetFadeAngles();
-        SetScreenSizeOverride(1920, 1080, o.windowMode ? o.bpp : 32);
+        testsupport::FixScreen(1920, 1080, o.windowMode ? o.bpp : 32);
         if (o.english) {
             std::filesystem::copy(EnglishDemoTemplate(), m_dir.Path(), std::filesystem::copy_options::recursive);
             platform::InvalidateDirCache();
@@ -167,7 +168,7 @@ public:
         m_bStarted = CreateReport((m_dir.Path() / "Report_Game.txt").string()) && AppInit("", 0);
         if (!m_bStarted) return;
         if (o.tweak) o.tweak(g_SystemData);
-        g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+        Service<IPresentPacing>::Install(&m_unpaced);
         g_SceneManager.DeleteAllScenes();
         g_SceneState.m_nSceneKind = SCENE_TITLE;
         g_SceneState.m_nPrevSceneKind = SCENE_TITLE;
@@ -182,10 +183,10 @@ public:
     ~DemoRun() {
         SetMediaCallLog(false);
         ClearMediaCallLog();
-        g_DDFrameLimiter = &FrameLimiter;
+        Service<IPresentPacing>::Restore();
         if (m_bStarted) AppEnd();
         ResetSceneFactories();
-        SetScreenSizeOverride(0, 0);
+        testsupport::FixScreen(0, 0);
         g_bQuit = 0;
     }
     bool Started() const { return m_bStarted; }
@@ -243,6 +244,7 @@ private:
     cFakeInputSource m_keys;
     platform::cScopedInputSource m_scoped;
     platform::CapturedMessageBoxes m_boxes;
+    cUnpacedPresent m_unpaced;
     bool m_bStarted = false;
     int m_nCloseRequests = 0;
 };

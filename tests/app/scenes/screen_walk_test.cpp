@@ -55,6 +55,7 @@
 #include "play/message_window.h"
 #include "play/scene_play.h"
 #include "tests/support/demo_keys.h"
+#include "tests/support/modal_idle.h"
 
 namespace {
 
@@ -574,7 +575,7 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
             ASSERT_TRUE(g_MainWindow.Create());
         }
         int idles = 0;
-        ui::SetModalIdleHook([&] {
+        testsupport::OnModalIdle([&] {
             if (idles++ == 0) {
                 // The box is drawn in the system's colours, not the game's.
                 walk.Look("quit_dialog", ui::ComposedFrame(), Rules{false});
@@ -583,7 +584,7 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
             }
         });
         g_MainWindow.OnClose();
-        ui::SetModalIdleHook({});
+        testsupport::OnModalIdle({});
         EXPECT_GT(idles, 0) << "the end confirmation never showed";
         EXPECT_EQ(ui::OpenDialogCount(), 0);
         EXPECT_EQ(g_bClosing.load(), 0);

@@ -4,6 +4,7 @@
 
 #include "records/system_ini.h"
 #include "frontend/frontend_services.h"
+#include "frontend/replay/replay_file.h"
 #include "frontend/ui/replay_save_dialog.h"
 #include "records/stage.h"
 #include "tests/support/end_confirmation.h"
@@ -21,11 +22,16 @@ namespace {
 const std::string kFolder = SJ("C:\\ゲーム\\user_data\\rpl4\\");
 const std::string kStem = SJ("表");
 
-int FakeName(std::string& out, const std::string& stage, int cleared) {
-    if (stage.empty()) return 1;  // no name
-    out = kFolder + kStem + (cleared ? "_CLEAR_" : "_") + "0001.rpl4";
-    return 1;
-}
+class cFakeNames : public IReplayNaming {
+public:
+    SaveTime Now() override { return Real().Now(); }
+    int MakeFileName(std::string& out, const std::string& stage, int cleared) override {
+        if (stage.empty()) return 1;  // no name
+        out = kFolder + kStem + (cleared ? "_CLEAR_" : "_") + "0001.rpl4";
+        return 1;
+    }
+};
+cFakeNames g_fakeNames;
 
 ui::cWidget* Item(int id) {
     auto* d = ui::g_lpReplaySaveDialog;
@@ -38,12 +44,12 @@ class ReplaySaveTest : public UiWindowTest {
 protected:
     void SetUp() override {
         UiWindowTest::SetUp();
-        SetReplayFileNameMaker(FakeName);
+        Service<IReplayNaming>::Install(&g_fakeNames);
     }
     void TearDown() override {
         g_SystemIni.English = 0;
         g_Stage.m_strPath.clear();
-        SetReplayFileNameMaker({});
+        Service<IReplayNaming>::Restore();
         testsupport::ReplayIo().write = nullptr;
         testsupport::EndConfirmation() = nullptr;
         UiWindowTest::TearDown();

@@ -108,7 +108,7 @@ TEST_F(SetupTest, DecisionTable) {
         if (!c.dialog) {
             EXPECT_EQ(dir.ReadFile("user_data/Boot.dat"), files[c.file]);  // untouched
         }
-        if (!shown) ui::SetModalIdleHook({});
+        if (!shown) testsupport::OnModalIdle({});
     }
 }
 

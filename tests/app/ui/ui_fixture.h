@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "test_dialog.h"
 #include "tests/media/text/png_golden.h"
+#include "tests/support/modal_idle.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -110,9 +111,9 @@ inline std::string Golden(const std::string& name) {
 class Script {
 public:
     explicit Script(std::vector<std::function<void()>> steps) : m_steps(std::move(steps)) {
-        ui::SetModalIdleHook([this] { Next(); });
+        testsupport::OnModalIdle([this] { Next(); });
     }
-    ~Script() { ui::SetModalIdleHook({}); }
+    ~Script() { testsupport::OnModalIdle({}); }
     size_t Done() const { return m_next; }
     int Overruns() const { return m_overruns; }
 
@@ -162,7 +163,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
-        ui::SetModalIdleHook({});
+        testsupport::OnModalIdle({});
         for (cThread* t : {&thGame, &thPause, &thRanking, &thLoad}) t->Exit();
         g_MainWindow.Destroy();
         Service<platform::IMessageBox>::Restore();

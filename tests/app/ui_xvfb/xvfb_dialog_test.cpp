@@ -43,7 +43,7 @@ TEST(XvfbDialog, RealWindowShowsTheGolden) {
         });
         EXPECT_EQ(dlg.DoModal(0), 0);
     }
-    ui::SetModalIdleHook({});
+    testsupport::OnModalIdle({});
     g_MainWindow.Destroy();  // SDL stays up: its X11 libraries stay loaded for the leak report
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);

@@ -106,7 +106,7 @@ TEST(DDClipBlt, Table) {
 class DrawTest : public GfxTest {
 protected:
     void TearDown() override {
-        g_DDFrameLimiter = &FrameLimiter;
+        Service<IPresentPacing>::Restore();
         GfxTest::TearDown();
     }
 };
@@ -365,11 +365,17 @@ TEST_F(DrawTest, VirtualBackBufferFlushesOnceWhenSwitchedOff) {
 
 namespace {
 int g_nLimiterCalls = 0;
-bool CountingLimiter(int, int, DDSURFACEDATA*) { return ++g_nLimiterCalls >= 2; }
+// Due at the second poll.
+class cCountingPacing : public cUnpacedPresent {
+public:
+    bool FrameDue(int, int, DDSURFACEDATA*) override { return ++g_nLimiterCalls >= 2; }
+};
+cCountingPacing g_countingPacing;
+cUnpacedPresent g_unpaced;
 }  // namespace
 
 TEST_F(DrawTest, LimiterOnlyWithVSyncOff) {
-    g_DDFrameLimiter = &CountingLimiter;
+    Service<IPresentPacing>::Install(&g_countingPacing);
     for (int vsync : {0, 1}) {
         ResetGraphics();
         BuildBitmapTable();
@@ -387,7 +393,7 @@ TEST_F(DrawTest, LimiterOnlyWithVSyncOff) {
 
 TEST_F(DrawTest, DeviceLossInWindowModeRecovers) {
     ASSERT_TRUE(InitAll(1, 32, 1));
-    g_DDFrameLimiter = [](int, int, DDSURFACEDATA*) { return true; };
+    Service<IPresentPacing>::Install(&g_unpaced);
     Solid sys(4, 4, 0xFF00FF00, 0, DTMEMORYTYPE_SYSTEM);
     const gfx::D3DSurfacePtr sysTex = sys.sd.lpDT->lpTexture;
     Solid off(4, 4, 0xFF00FF00, 1);

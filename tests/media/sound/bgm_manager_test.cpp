@@ -38,6 +38,13 @@ public:
 };
 cVox* CreateSpyVox() { return new SpyVox(); }
 
+// A system without the ogg library.
+class cNoOgg : public IVoxLibrary {
+public:
+    bool Available() override { return false; }
+};
+cNoOgg g_noOgg;
+
 class BgmManagerTest : public OfflineSoundTest {
 protected:
     void SetUp() override {
@@ -150,10 +157,10 @@ TEST_F(BgmManagerTest, EndInitAndFailedInit) {
 
     // The ogg library unusable: an error box, and later calls do nothing.
     cBgmManager failed;
-    SetVoxUnavailable(true);
+    Service<IVoxLibrary>::Install(&g_noOgg);
     platform::CapturedMessageBoxes boxes(platform::IDOK);
     EXPECT_EQ(failed.Init(1, m_ogg, m_midi, kBgmTracks, 0), 0);
-    SetVoxUnavailable(false);
+    Service<IVoxLibrary>::Restore();
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(failed.m_bInitialised, 1);
     EXPECT_EQ(failed.SetTrack(0, "bgm\\Title.ogg", 100), 1);
@@ -190,11 +197,16 @@ const Ggs4Api kFakeApi = [] {
     };
     return a;
 }();
+class cFakeGgs4Library : public IGgs4Library {
+public:
+    const Ggs4Api* Functions() override { return &kFakeApi; }
+};
+cFakeGgs4Library g_fakeLibrary;
 
 TEST_F(BgmManagerTest, OutsideMidiLibraryThroughAFakeBinding) {
     m_bgm.End();
     g_fake = FakeGgs4{};
-    cGgs4Dll::SetFakeBinding(&kFakeApi);
+    Service<IGgs4Library>::Install(&g_fakeLibrary);
     ASSERT_EQ(m_bgm.Init(1, m_ogg, m_midi, kBgmTracks, 1), 1);
     EXPECT_EQ(m_bgm.m_bUseGgs4, 1);
     for (int volume : {100, 50, 0}) {
@@ -206,7 +218,7 @@ TEST_F(BgmManagerTest, OutsideMidiLibraryThroughAFakeBinding) {
     m_bgm.SetTrack(4, "bgm\\Song.MID", 100);  // the name becomes "mid" and plays
     EXPECT_EQ(m_bgm.Play(0, 4, 0, 0, 0), 1);
     m_bgm.End();
-    cGgs4Dll::SetFakeBinding(nullptr);
+    Service<IGgs4Library>::Restore();
     const std::vector<std::string> head = {"open -1100", "pause", "add bgm\\Song.mid 0", "play 1 0"};
     ASSERT_GE(g_fake.calls.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(g_fake.calls.begin(), g_fake.calls.begin() + 4), head);

@@ -75,14 +75,14 @@ protected:
     }
     void TearDown() override {
         m_player.reset();
-        SetMidiPlayerSynth(nullptr);
+        PlayMidiInto(nullptr);
         OfflineSoundTest::TearDown();
     }
     void UseRate(int rate) {
         m_player.reset();
         SoundMixer().SetOutputRate(rate);
         m_synth = std::make_shared<RecordingSynth>(rate);
-        SetMidiPlayerSynth(m_synth);
+        PlayMidiInto(m_synth);
     }
     cMidiPlayer& Load(const Bytes& file) {
         m_dir.WriteFile("song.mid", std::string(file.begin(), file.end()));

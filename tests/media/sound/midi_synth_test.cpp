@@ -22,7 +22,7 @@ protected:
         m_dir.WriteFile("song.mid", std::string(song.begin(), song.end()));
     }
     void TearDown() override {
-        SetMidiPlayerSynth(nullptr);
+        PlayMidiInto(nullptr);
         OfflineSoundTest::TearDown();
     }
 };
@@ -30,13 +30,13 @@ protected:
 TEST_F(MidiSynthTest, GeneratedSongRendersTheSameTwice) {
     auto synth = std::make_shared<platform::FluidSynth>(48000, platform::kTimGm6mbPath);
     ASSERT_TRUE(synth->HasSoundFont()) << platform::kTimGm6mbPath;
-    SetMidiPlayerSynth(synth);
+    PlayMidiInto(synth);
     std::vector<std::vector<float>> takes;
     for (int take = 0; take < 2; ++take) {
         // A synth of its own per take: the voices of an earlier song fade
         // out rather than stop at the reset.
         synth = std::make_shared<platform::FluidSynth>(48000, platform::kTimGm6mbPath);
-        SetMidiPlayerSynth(synth);
+        PlayMidiInto(synth);
         cMidiPlayer player("song.mid");
         ASSERT_TRUE(player.HasImage());
         player.Play(0, 0, 0);
@@ -58,7 +58,7 @@ TEST_F(MidiSynthTest, GeneratedSongRendersTheSameTwice) {
 TEST_F(MidiSynthTest, NoSoundFontPlaysSilent) {
     auto synth = std::make_shared<platform::FluidSynth>(48000, "no/such/font.sf2");
     EXPECT_FALSE(synth->HasSoundFont());
-    SetMidiPlayerSynth(synth);
+    PlayMidiInto(synth);
     cMidiPlayer player("song.mid");
     player.Play(0, 0, 1);
     std::vector<float> out(2 * 4800);
@@ -69,7 +69,7 @@ TEST_F(MidiSynthTest, NoSoundFontPlaysSilent) {
 using MidiThreadsTest = MidiSynthTest;
 
 TEST_F(MidiThreadsTest, PlayPauseLoopAndDeleteWhileTheMixerRenders) {
-    SetMidiPlayerSynth(std::make_shared<platform::FluidSynth>(48000, ""));  // no font: cheap
+    PlayMidiInto(std::make_shared<platform::FluidSynth>(48000, ""));  // no font: cheap
     const auto short_song = midifiles::SmfFile(0, 480, {{0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}});
     m_dir.WriteFile("short.mid", std::string(short_song.begin(), short_song.end()));
     std::atomic<bool> stop{false};

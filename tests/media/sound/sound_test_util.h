@@ -4,13 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
 #include "media/sound/ds_sound.h"
+#include "media/sound/midi_player.h"
 #include "media/sound/sound_output.h"
+#include "platform/service.h"
 #include "tests/support/temp_dir.h"
+
+// MIDI players made from now on play into `synth`, installed through
+// Service<IMidiPlayerSynth>; null: the program's own synth again.
+class cGivenMidiSynth : public IMidiPlayerSynth {
+public:
+    void Set(std::shared_ptr<platform::MidiSynth> synth) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_synth = std::move(synth);
+    }
+    std::shared_ptr<platform::MidiSynth> Synth() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_synth;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<platform::MidiSynth> m_synth;
+};
+
+inline void PlayMidiInto(std::shared_ptr<platform::MidiSynth> synth) {
+    static cGivenMidiSynth given;
+    const bool none = !synth;
+    given.Set(std::move(synth));
+    if (none) Service<IMidiPlayerSynth>::Restore();
+    else Service<IMidiPlayerSynth>::Install(&given);
+}
 
 class OfflineSoundTest : public ::testing::Test {
 protected:
