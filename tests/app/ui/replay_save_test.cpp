@@ -4,7 +4,7 @@
 
 #include "records/system_ini.h"
 #include "frontend/frontend_services.h"
-#include "frontend/replay/replay_file.h"
+#include "saved/replay/replay_file.h"
 #include "frontend/ui/replay_save_dialog.h"
 #include "records/stage.h"
 #include "tests/support/end_confirmation.h"
