@@ -499,13 +499,11 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, const cDib& bitmap, 
         if (!lock.Locked()) return false;
         cImage& img = *lock.Image();
         const PixelFormat f = img.Format();
-        auto put = [&](int dx, int dy, int sx, int sy) {
-            const uint32_t c = dib->Rgb(sx, sy);
-            if (f == PixelFormat::RGB565)
-                img.Set(dx, dy, ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31));
-            else
-                img.Set(dx, dy, c);
+        // The pixel of a 0xRRGGBB colour: R5G6B5 keeps the top bits.
+        auto value = [f](uint32_t c) {
+            return f == PixelFormat::RGB565 ? ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31) : c;
         };
+        auto put = [&](int dx, int dy, int sx, int sy) { img.Set(dx, dy, value(dib->Rgb(sx, sy))); };
         if (mirrorW || mirrorH) {
             const int cw = mirrorW ? mirrorW : w, ch = mirrorH ? mirrorH : h;
             const int nx = w / cw, ny = h / ch;
@@ -520,9 +518,6 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& file, const cDib& bitmap, 
                         }
         } else if (img.Bpp() == 2 || img.Bpp() == 4) {
             // A row at a time, an indexed image's colours converted once.
-            auto value = [&](uint32_t c) {
-                return f == PixelFormat::RGB565 ? ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31) : c;
-            };
             uint32_t lut[256];
             if (dib->bitCount == 8)
                 for (int i = 0; i < 256; ++i)
