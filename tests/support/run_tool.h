@@ -15,8 +15,9 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-inline RunResult RunTool(const std::string& args) {
-    const std::string cmd = std::string(TOVARO_BINARY_DIR) + "/tovaro-data " + args + " 2>&1";
+// A shell command line, with its stderr collected too.
+inline RunResult RunCommand(const std::string& line) {
+    const std::string cmd = line + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -26,6 +27,10 @@ inline RunResult RunTool(const std::string& args) {
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+inline RunResult RunTool(const std::string& args) {
+    return RunCommand(std::string(TOVARO_BINARY_DIR) + "/tovaro-data " + args);
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -2,12 +2,11 @@
 // that is otherwise sound, and the check passes or names the include.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,22 +18,8 @@ struct Include {
     const char* report;  // what the check prints when it is not
 };
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-Result CheckLayers(const std::string& root) {
-    const std::string cmd = std::string(TOVARO_SOURCE_DIR) + "/scripts/check_layers '" + root + "' 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+tool_test::RunResult CheckLayers(const std::string& root) {
+    return tool_test::RunCommand(std::string(TOVARO_SOURCE_DIR) + "/scripts/check_layers '" + root + "'");
 }
 
 // A tree of sound includes passes; the same tree with the bad includes added
@@ -66,14 +51,14 @@ TEST(CheckLayers, EachTopFolderIsOneLayerAndNoIncludeGoesUp) {
     };
     for (const Include& c : cases)
         if (c.allowed) add(c);
-    const Result sound = CheckLayers(dir.Path().string());
+    const tool_test::RunResult sound = CheckLayers(dir.Path().string());
     EXPECT_EQ(sound.status, 0) << sound.output;
 
     for (const Include& c : cases)
         if (!c.allowed) add(c);
     // A file in a folder without a layer would escape the check.
     dir.WriteFile("tests/extra_test.cpp", "int x;\n");
-    const Result bad = CheckLayers(dir.Path().string());
+    const tool_test::RunResult bad = CheckLayers(dir.Path().string());
     EXPECT_EQ(bad.status, 1);
     for (const Include& c : cases) {
         if (c.allowed) continue;

@@ -9,6 +9,27 @@
 
 using namespace gfx;
 
+namespace {
+
+// A stage set-up, vertex colour and blend drawn at random.
+void RandomStage(QuadParams& q, std::mt19937& rng) {
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int ops[] = {TOP_DISABLE, TOP_SELECTARG1, TOP_SELECTARG2, TOP_MODULATE, TOP_ADD, TOP_SUBTRACT,
+                       TOP_BLENDFACTORALPHA};
+    const int args[] = {TA_DIFFUSE, TA_TEXTURE, TA_TFACTOR};
+    q.diffuse = rnd(0, 3) == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+    q.stage.colorOp = ops[rnd(0, 6)];
+    q.stage.alphaOp = ops[rnd(0, 6)];
+    q.stage.colorArg1 = args[rnd(0, 2)];
+    q.stage.colorArg2 = args[rnd(0, 2)];
+    q.stage.alphaArg1 = args[rnd(0, 2)];
+    q.stage.alphaArg2 = args[rnd(0, 2)];
+    q.stage.tfactor = uint32_t(rng());
+    q.blend = rnd(0, 3) != 0;
+}
+
+}  // namespace
+
 TEST(StageRows, PackedBlendEqualsChannelBlend) {
     std::mt19937 rng(3);
     for (int a = 0; a < 256; ++a) {
@@ -23,9 +44,6 @@ TEST(StageRows, PackedBlendEqualsChannelBlend) {
 TEST(StageRows, FastPathEqualsGeneralPath) {
     std::mt19937 rng(11);
     auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const int ops[] = {TOP_DISABLE, TOP_SELECTARG1, TOP_SELECTARG2, TOP_MODULATE, TOP_ADD, TOP_SUBTRACT,
-                       TOP_BLENDFACTORALPHA};
-    const int args[] = {TA_DIFFUSE, TA_TEXTURE, TA_TFACTOR};
     for (int n = 0; n < 600; ++n) {
         const PixelFormat df = n % 2 ? PixelFormat::XRGB8888 : PixelFormat::ARGB8888;
         cImage tex(PixelFormat::ARGB8888, rnd(1, 9), rnd(1, 9));
@@ -44,15 +62,7 @@ TEST(StageRows, FastPathEqualsGeneralPath) {
         cImage b = a;
         QuadParams q;
         q.texture = rnd(0, 4) == 0 ? nullptr : &tex;
-        q.diffuse = rnd(0, 3) == 0 ? 0xFFFFFFFFu : uint32_t(rng());
-        q.stage.colorOp = ops[rnd(0, 6)];
-        q.stage.alphaOp = ops[rnd(0, 6)];
-        q.stage.colorArg1 = args[rnd(0, 2)];
-        q.stage.colorArg2 = args[rnd(0, 2)];
-        q.stage.alphaArg1 = args[rnd(0, 2)];
-        q.stage.alphaArg2 = args[rnd(0, 2)];
-        q.stage.tfactor = uint32_t(rng());
-        q.blend = rnd(0, 3) != 0;
+        RandomStage(q, rng);
         const int x = rnd(-6, 20), y = rnd(-6, 18), w = rnd(1, 30), h = rnd(1, 24);
         const double sx = rnd(-8, 8), sy = rnd(-8, 8), sw = rnd(-2, 2) == 0 ? w : rnd(-30, 30),
                      sh = rnd(-2, 2) == 0 ? h : rnd(-30, 30);
@@ -70,9 +80,6 @@ TEST(StageRows, LargeSixteenBitQuadEqualsTheSameDrawnInSmallTiles) {
     // texture of few colours.
     std::mt19937 rng(29);
     auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const int ops[] = {TOP_DISABLE, TOP_SELECTARG1, TOP_SELECTARG2, TOP_MODULATE, TOP_ADD, TOP_SUBTRACT,
-                       TOP_BLENDFACTORALPHA};
-    const int args[] = {TA_DIFFUSE, TA_TEXTURE, TA_TFACTOR};
     const PixelFormat targets[] = {PixelFormat::RGB565, PixelFormat::ARGB1555, PixelFormat::XRGB8888,
                                    PixelFormat::ARGB8888};
     for (int n = 0; n < 160; ++n) {
@@ -88,15 +95,7 @@ TEST(StageRows, LargeSixteenBitQuadEqualsTheSameDrawnInSmallTiles) {
         cImage b = a;
         QuadParams q;
         q.texture = &tex;
-        q.diffuse = uint32_t(rng());
-        q.stage.colorOp = ops[rnd(0, 6)];
-        q.stage.alphaOp = ops[rnd(0, 6)];
-        q.stage.colorArg1 = args[rnd(0, 2)];
-        q.stage.colorArg2 = args[rnd(0, 2)];
-        q.stage.alphaArg1 = args[rnd(0, 2)];
-        q.stage.alphaArg2 = args[rnd(0, 2)];
-        q.stage.tfactor = uint32_t(rng());
-        q.blend = rnd(0, 3) != 0;
+        RandomStage(q, rng);
         BlitQuadVertices(q.v, 0, 0, 48, 40, 0, 0, 48, 40);
         DrawQuad(a, q, QuadPath::Auto);
         for (int ty = 0; ty < 40; ty += 8)
