@@ -14,7 +14,10 @@
 //            keys of the demo's replays: its start, the in-game menu, its
 //            first message window where it has one, its clear with the
 //            result box, and a miss in the stage started again; the Theatre
-//            also its bouquet's choice window and the act a while later.
+//            also its bouquet's choice window and the act a while later;
+//   theatre_replay  the committed Theatre replay played back from the
+//            replay list to its end: its choice window;
+//   en       the English demo: its title, the stage list and a stage's start.
 // The frames that no screen is made of are stepped without being drawn or
 // shown where nothing drawn on them stays on the screen (see Sight).
 // Every screen is compared with its golden picture under golden/walk/ and
@@ -707,10 +710,66 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
     walk.Look("meadow_miss", last.frame, kPlay, last.windows);
 }
 
+// The committed Theatre replay from the replay list, played back to its
+// end: its bouquet's choice window (the nested loop of the window waits for
+// a key in playback too, and is answered as in the Theatre's part), and
+// every frame of the play kept to the window rule.
+void WalkTheatreReplay(DemoRun& run, Walk& walk) {
+    ChooseTitle(run, TITLE_REPLAY);
+    ASSERT_TRUE(StepUntil(run, SCENE_REPLAYLIST, 1));
+    run.Step(2);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, 0);
+    run.Tap(kKeyDecide);
+    // The Theatre lights and shows pictures once where they open: every
+    // frame is drawn up to the choice.
+    See(Sight::kDrawn);
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_NE(g_Stage.m_strPath.find("Theatre"), std::string::npos) << g_Stage.m_strPath;
+    StageKeys keys(false, Sight::kDrawn);
+    platform::cScopedInputSource source(keys);
+    g_bActive = 1;  // the nested loop of a window runs only while the program is active
+    int frames = 0;
+    for (; frames < 2000 && keys.m_vecChoice.empty() && Kind() == SCENE_PLAY; ++frames) {
+        run.Step();
+        walk.WindowsInside("theatre_replay", false);
+    }
+    ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came in the playback";
+    walk.Look("theatre_replay_choice", keys.m_vecChoice, kPlay, keys.m_vecChoiceWindows);
+    EXPECT_EQ(keys.m_strChoiceFaults, "");
+    // The rest of the playback is looked at by the window rule only.
+    See(Sight::kHeadless);
+    for (; frames < 12000 && Kind() == SCENE_PLAY && run.State() == CSCENEPLAY_PLAY; ++frames) {
+        run.Step();
+        walk.WindowsInside("theatre_replay", false);
+    }
+    EXPECT_NE(run.State(), CSCENEPLAY_PLAY) << "the playback did not end";
+}
+
+// The English demo: its title, the stage list and the Meadow's start.
+void WalkEnglish(DemoRun& run, Walk& walk) {
+    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    run.Step();
+    walk.Look(run, "en_title");
+    ChooseTitle(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    run.Step(2);
+    walk.Look(run, "en_stage_list");
+    run.Tap(kKeyCancel);
+    StartFromStageList(run, "Meadow");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    run.Step(29);
+    See(Sight::kShown);
+    run.Step();
+    walk.Look(run, "en_meadow_start", kPlay);
+    walk.WindowsInside("en_meadow_start");
+}
+
 struct Part {
     const char* name;
     std::function<void(DemoRun&, Walk&, const Family&)> walk;
     std::vector<std::string> screens;  // in the walk's order
+    const char* replay = "Meadow";     // the committed replay the replay list holds
+    bool english = false;              // the English demo
 };
 
 std::vector<std::string> StageScreens(const StageWalk& s) {
@@ -748,6 +807,10 @@ const std::vector<Part>& Parts() {
         StagePart("harbour", {"Harbour", true, true}),
         StagePart("theatre", {"Theatre", true, false}),
         StagePart("fortress", {"Fortress", true, true}),
+        {"theatre_replay", [](DemoRun& run, Walk& walk, const Family&) { WalkTheatreReplay(run, walk); },
+         {"theatre_replay_choice"}, "Theatre"},
+        {"en", [](DemoRun& run, Walk& walk, const Family&) { WalkEnglish(run, walk); },
+         {"en_title", "en_stage_list", "en_meadow_start"}, "Meadow", true},
     };
     return parts;
 }
@@ -777,11 +840,12 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     o.direct3D = f.direct3D;
     o.bpp = f.bpp;
     o.windowMode = f.windowMode;
-    // The replay list holds the committed replay of the Meadow's clear.
-    o.prepare = [](const testsupport::TempWorkDir& dir) {
-        std::ifstream in(std::string(TOVARO_SOURCE_DIR) + "/tests/play/replays/Meadow.rpl4_1000", std::ios::binary);
+    o.english = part.english;
+    // The replay list holds one committed replay (the Meadow's clear).
+    o.prepare = [replay = std::string(part.replay) + ".rpl4_1000"](const testsupport::TempWorkDir& dir) {
+        std::ifstream in(std::string(TOVARO_SOURCE_DIR) + "/tests/play/replays/" + replay, std::ios::binary);
         dir.MakeDirs("user_data/rpl4");
-        dir.WriteFile("user_data/rpl4/Meadow.rpl4_1000",
+        dir.WriteFile("user_data/rpl4/" + replay,
                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     };
     DemoRun run(o);
