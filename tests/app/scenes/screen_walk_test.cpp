@@ -282,10 +282,9 @@ public:
                                ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight) +
                                " (\"" + w.m_strText.substr(0, 40) + "\")";
         std::string fault;
-        const bool seen =
-            w.m_nDrawX < 640 && w.m_nDrawY < 480 && w.m_nDrawX + w.m_nWidth > 0 && w.m_nDrawY + w.m_nHeight > 0;
-        if (seen && (w.m_nDrawX < 0 || w.m_nDrawY < 0 || w.m_nDrawX + w.m_nWidth > 640 || w.m_nDrawY + w.m_nHeight > 480))
-            fault += name + ": " + at + " leaves the frame\n";
+        const int x0 = w.m_nDrawX, y0 = w.m_nDrawY, x1 = x0 + w.m_nWidth, y1 = y0 + w.m_nHeight;
+        const bool seen = x0 < 640 && y0 < 480 && x1 > 0 && y1 > 0;
+        if (seen && (x0 < 0 || y0 < 0 || x1 > 640 || y1 > 480)) fault += name + ": " + at + " leaves the frame\n";
         if (!measure) return fault;
         // The text is drawn at (1, 1) of the window.
         const text::TextSize drawn = text::MeasureText(g_Fonts[1].Style(), w.m_strText);
