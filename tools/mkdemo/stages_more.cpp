@@ -116,10 +116,12 @@ cEdFlowCmd Code(int family, const std::string& text) {
 }
 
 // A message at the chara (p0 1: above it) for `tenths` of a second that does
-// not hold the play.
-cEdFlowCmd Message(int family, const std::string& text, int tenths) {
+// not hold the play; kept inside the screen (p5) where the chara is seen near
+// an edge.
+cEdFlowCmd Message(int family, const std::string& text, int tenths, bool keepOnScreen = false) {
     std::vector<int32_t> p(21, 0);
     p[0] = 1;
+    p[5] = keepOnScreen ? 1 : 0;
     p[6] = 2;
     p[7] = tenths;
     cEdFlowCmd c = Cmd(family, Kind(family, ICMD_MESSAGE, CMD_MESSAGE), p);
@@ -443,14 +445,16 @@ std::vector<cEdFlowCmd> StagehandWork(bool english) {
           "v6 = 3+4", "v6", "v7 = v6 + (v6 * (2 + (1)))"})
         w.push_back(Code(F_CHARA, text));
 
-    // Messages with variables, refreshed, in each placement; one of them
-    // addressed again by its ID, replaced, and closed.
+    // Messages with variables, refreshed, in each placement, each kept
+    // inside the screen (the placements at the hero would run off its edge
+    // as he nears it, the screen points stay where the stage was); one of
+    // them addressed again by its ID, replaced, and closed.
     for (int anchor = 0; anchor <= 8; ++anchor) {
         std::vector<int32_t> p(21, 0);
-        p[0] = anchor, p[1] = 4, p[2] = 3, p[3] = 8, p[4] = -8, p[18] = anchor % 2;
+        p[0] = anchor, p[1] = 4, p[2] = 3, p[3] = 8, p[4] = -8, p[5] = 1, p[18] = anchor % 2;
         p[6] = 2, p[7] = 6, p[9] = 1, p[11] = 1, p[16] = 2, p[14] = anchor % 2;
         cEdFlowCmd m = C(CMD_MESSAGE, p, 1);
-        m.m_strCode = english ? "Tickets #S2, var #V1_4Z, #C3_P. flow #F1 #F2_3PZ #X1 #S0"
+        m.m_strCode = english ? "Tickets #S2, var #V1_4Z, #C3_P.\nflow #F1 #F2_3PZ #X1 #S0"
                               : "#S2 #V1_4Z #C3_P. #F1 #F2_3PZ #X1 #S0";
         w.push_back(m);
     }
@@ -678,7 +682,7 @@ cStage HarbourStage(bool english) {
     // greeting goes up above the hero on the first frame and stays three
     // seconds while he plays. (The stage's own music, repeating, is already
     // playing by then.)
-    cEdFlowCmd greeting = Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30);
+    cEdFlowCmd greeting = Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30, true);
     greeting.m_bSameFrame = 1;
     hero.m_vecFlow.push_back(Flow(8, {greeting}, TRG_STAGE_START));
     hero.m_vecFlow.push_back(Flow(9, {Se()}, TRG_ON_BLOCK_CHARA));
@@ -958,7 +962,9 @@ cEdChara Narrator(bool english) {
     board.anchor = 7, board.unit = 1, board.x = -8, board.y = 4, board.clamp = true, board.wait = 1;
     board.variables = true, board.refreshFrames = 6, board.id = 1, board.framed = true;
     MessageSpec card;
-    card.anchor = 8, card.x = 10, card.y = 3, card.wait = 0, card.id = 2, card.framed = true;
+    // Kept on the screen: the card keeps its place on the stage, and the
+    // view moves on while it waits.
+    card.anchor = 8, card.x = 10, card.y = 3, card.wait = 0, card.id = 2, card.framed = true, card.clamp = true;
     MessageSpec closeCard = card;
     closeCard.close = true;
     std::vector<cEdFlowCmd> acts = {
@@ -1227,6 +1233,7 @@ cStage TheatreStage(bool english) {
         // A struck flat props itself up a little; a falling one creaks.
         MessageSpec creak;
         creak.tenths = 20;
+        creak.clamp = true;  // a flat falls at the screen's edge too
         // A falling chara's flows get one step: the sound goes in the same step.
         cEdFlowCmd creaks = Say(F_CHARA, english ? "Creak..." : "\x83M\x83""C\x81""c", creak);
         creaks.m_bSameFrame = 1;
@@ -1292,6 +1299,7 @@ cStage TheatreStage(bool english) {
         ghost.m_nGroup = 5;
         MessageSpec boo;
         boo.tenths = 15;
+        boo.clamp = true;  // a ghost haunts from the screen's edge too
         cEdFlow haunt = Flow(1, {Say(F_CHARA, english ? "Boo!" : "\x82\xce\x82\xa0\x81I", boo), Wait(30)});
         haunt.m_vecCond.push_back(ShownNear(6, 4, 6, false, true));
         haunt.m_vecCond.push_back(Near(8));
@@ -1317,13 +1325,14 @@ cStage TheatreStage(bool english) {
     s.m_vecPlacedItem.push_back(Item(40, kFloorRow - 1, {Say(F_ITEM, english ? "A flower for you." : "\x89\xd4\x82\xf0\x82\xc7\x82\xa4\x82\xbc\x81""B", flower)}));
     MessageSpec programme;
     programme.anchor = 9, programme.unit = 1, programme.x = 1800, programme.y = 200, programme.tenths = 20;
+    programme.clamp = true;  // its stage point is near the screen's right edge when the item is taken
     programme.variables = true;
     s.m_vecPlacedItem.push_back(Item(
         54, kFloorRow - 1,
         {Code(F_ITEM, "fA = 3"),
          Say(F_ITEM,
-             english ? "Programme #1: #s2 tickets, #F1 curtain calls, seat #S2_3Z, #C1_P bravos"
-                     : "\x89\x89\x96\xda#1\x81""F\x83`\x83P\x83""b\x83g#s2\x96\x87\x81""A\x83J\x81[\x83""e\x83\x93\x83R\x81[\x83\x8b#F1\x89\xf1\x81""A\x8d\xc0\x90\xc8#S2_3Z\x81""A\x83u\x83\x89\x83{\x81[#C1_P",
+             english ? "Programme #1: #s2 tickets,\n#F1 curtain calls,\nseat #S2_3Z, #C1_P bravos"
+                     : "\x89\x89\x96\xda#1\x81""F\x83`\x83P\x83""b\x83g#s2\x96\x87\x81""A\x83J\x81[\x83""e\x83\x93\x83R\x81[\x83\x8b#F1\x89\xf1\x81""A\n\x8d\xc0\x90\xc8#S2_3Z\x81""A\x83u\x83\x89\x83{\x81[#C1_P",
              programme)}));
     s.m_vecPlacedItem.push_back(Item(60, kFloorRow - 1, {Picture(F_ITEM, 15)}));
     MessageSpec bravo;
@@ -1467,7 +1476,7 @@ cStage FortressStage(bool english) {
     boss.m_nScore = 5000;
     boss.m_bFixedFacing = 0;
     cEdFlow wake = Flow(1, {StatusOp(F_CHARA, 0, STATUS_HP, 0, 120, 0, true),
-                            Message(F_CHARA, english ? "You shall not pass!" : "\x82\xc6\x82\xa8\x82\xb3\x82\xf1\x81\x49", 20),
+                            Message(F_CHARA, english ? "You shall not pass!" : "\x82\xc6\x82\xa8\x82\xb3\x82\xf1\x81\x49", 20, true),
                             C(CMD_STATUS_OP2, {5, 0, 0, 0, 0, 0}, 1), C(CMD_PLAY_BGM, {0, kBgmMidi}, 1)});
     wake.m_vecCond.push_back(Near(20));
     wake.m_bCondOnce = 1;

@@ -14,15 +14,20 @@
 //            keys of the demo's replays: its start, the in-game menu, its
 //            first message window where it has one, its clear with the
 //            result box, and a miss in the stage started again; the Theatre
-//            also its bouquet's choice window and the act a while later.
+//            also its bouquet's choice window and the act a while later;
+//   theatre_replay  the committed Theatre replay played back from the
+//            replay list to its end: its choice window;
+//   en       the English demo: its title, the stage list and a stage's start.
 // The frames that no screen is made of are stepped without being drawn or
 // shown where nothing drawn on them stays on the screen (see Sight).
 // Every screen is compared with its golden picture under golden/walk/ and
 // checked by rule: no colour-key pixel, the transparent colour's palette
 // entry is the colour key (else text boxes show it opaque), the text colour
-// present where the screen has text, every choice window and every window
-// kept on the screen inside the 640 x 480 frame, and no text window
-// narrower or lower than the text drawn into it.
+// present where the screen has text (on a play screen in the status bar and
+// in each message window, in the colour the screen's tint gives it, and no
+// window a box of one colour over the stage), every text window that shows
+// text inside the 640 x 480 frame on every frame of a stage's play, and no
+// text window narrower or lower than the text drawn into it.
 //
 // scripts/screens remakes the goldens (UPDATE_GOLDEN=1) and writes the
 // contact sheet of all of them (TOVARO_CONTACT_SHEET=<file.png>).
@@ -31,12 +36,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "app/main_window.h"
 #include "base/app_state.h"
@@ -126,18 +133,60 @@ struct ScopedSight {
 
 // What the walk checks on each screen besides its golden.
 struct Rules {
-    bool text = true;  // the screen shows text in the text colour
+    bool text = true;   // the screen shows text in the text colour
+    bool play = false;  // a play screen: its text is in the status bar and its windows (below)
 };
-// The play's own screens: the status bar's few letters, tints of the stage.
-constexpr Rules kPlay{false};
+// The play's own screens: the status bar's few letters and the message
+// windows' text, in the colours of the screen's tint.
+constexpr Rules kPlay{true, true};
 cScenePlay* Play() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
+
+// A text window as a frame shows it: where, and whether the font's framed
+// box is drawn behind its text.
+struct ShownWindow {
+    int x, y, w, h;
+    bool framed;
+    bool moved;  // a screen effect moves the frame's pixels: the text is not where the window is
+};
+// The text windows of the play scene that show their text on the last
+// frame drawn (opened, with text, at least partly inside the frame).
+std::vector<ShownWindow> ShownWindows() {
+    std::vector<ShownWindow> out;
+    const cScenePlay* scene = Play();
+    if (!scene) return out;
+    const bool moved = scene->m_ScreenEffect.m_nEffectId != 0;
+    for (const cMessageWindow& w : scene->m_lstMessages)
+        if (w.m_nKind == MESWIN_TEXT && !w.m_strText.empty() && (!w.m_bOpening || w.m_dOpening >= 20) &&
+            w.m_nDrawX < 640 && w.m_nDrawY < 480 && w.m_nDrawX + w.m_nWidth > 0 && w.m_nDrawY + w.m_nHeight > 0)
+            out.push_back({w.m_nDrawX, w.m_nDrawY, w.m_nWidth, w.m_nHeight, w.m_bFramed != 0, moved});
+    return out;
+}
+
+// The text colour as a play screen shows it. The screen's colour is laid
+// over the whole frame, the status bar too, so the bar's top line (white)
+// and its fill (the demo's dark blue) show what it does to each channel.
+uint32_t TextColourOnPlay(const std::vector<uint32_t>& frame) {
+    constexpr int kBarFill[3] = {20, 40, 120};
+    const uint32_t line = frame[320], fill = frame[size_t(10) * 640 + 2];
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        const int l = int(line >> shift & 0xFF), f = int(fill >> shift & 0xFF), t = int(kTextColour >> shift & 0xFF);
+        const int v = f + (t - kBarFill[c]) * (l - f) / (255 - kBarFill[c]);
+        out |= uint32_t(std::clamp(v, 0, 255)) << shift;
+    }
+    return out;
+}
 
 class Walk {
 public:
     explicit Walk(const Family& f) : m_family(f) {}
 
-    // The frame `frame` noted as screen `name`: its golden and its rules.
-    void Look(const std::string& name, const std::vector<uint32_t>& frame, Rules rules = {}) {
+    // The frame `frame` noted as screen `name`: its golden and its rules. A
+    // play screen names the text windows it shows (ShownWindows, taken
+    // when the frame was drawn).
+    void Look(const std::string& name, const std::vector<uint32_t>& frame, Rules rules = {},
+              const std::vector<ShownWindow>& windows = {}) {
         ASSERT_EQ(frame.size(), 640u * 480u) << name;
         m_names.push_back(name);
         const std::string file = std::string(m_family.name) + "_" + name + ".png";
@@ -156,27 +205,87 @@ public:
         if (!entry0IsKey)
             m_faults += name + ": palette entry 0, the transparent colour, is not the colour key (" +
                         std::to_string(boxes) + " pixels of it)\n";
-        if (rules.text && text < 40)
+        if (rules.play) {
+            if (rules.text) m_faults += PlayTextFaults(name, frame, windows);
+        } else if (rules.text && text < 40) {
             m_faults += name + ": only " + std::to_string(text) + " pixels of the text colour\n";
+        }
     }
-    void Look(DemoRun& run, const std::string& name, Rules rules = {}) { Look(name, run.Shown(), rules); }
+    void Look(DemoRun& run, const std::string& name, Rules rules = {}) {
+        Look(name, run.Shown(), rules, rules.play ? ShownWindows() : std::vector<ShownWindow>{});
+    }
 
-    // Every choice window and every window kept on the screen lies inside
-    // the frame, and no text window is narrower or lower than the text the
-    // message font draws into it (as the play scene last drew them).
-    void WindowsInside(const std::string& name) {
+    // The text of a play screen: the status bar's letters (drawn at y 3 in
+    // the message font) and each shown window's text are there in the text
+    // colour as this screen's tint shows it, and a window's text is not on
+    // an opaque box: the colour that fills most of a window is one that the
+    // screen just around the window shows too (the screen behind goes on
+    // through the window), unless the window draws the font's framed box.
+    static std::string PlayTextFaults(const std::string& name, const std::vector<uint32_t>& frame,
+                                      const std::vector<ShownWindow>& windows) {
+        const uint32_t colour = TextColourOnPlay(frame);
+        auto at = [&](int x, int y) { return frame[size_t(y) * 640 + x]; };
+        auto textIn = [&](int x0, int y0, int x1, int y1) {
+            int n = 0;
+            for (int y = std::max(y0, 0); y < std::min(y1, 480); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, 640); ++x) n += Near(at(x, y), colour);
+            return n;
+        };
+        // The 3D device's anti-aliased letters have few pixels of the full
+        // colour: a digit about 10, a short word at the least 3 a letter.
+        constexpr int kBarLeast = 10, kWindowLeast = 3;
+        std::string fault;
+        if (const int n = textIn(0, 3, 640, 19); n < kBarLeast)
+            fault += name + ": the status bar shows only " + std::to_string(n) + " pixels of the text colour\n";
+        for (const ShownWindow& w : windows) {
+            if (w.moved) continue;
+            const std::string where = "the window at (" + std::to_string(w.x) + ", " + std::to_string(w.y) + ")";
+            if (const int n = textIn(w.x, w.y, w.x + w.w, w.y + w.h); n < kWindowLeast)
+                fault += name + ": " + where + " shows only " + std::to_string(n) + " pixels of the text colour\n";
+            if (w.framed) continue;
+            std::map<uint32_t, int> inside, around;
+            int inCount = 0, aroundCount = 0;
+            for (int y = std::max(w.y - 2, 0); y < std::min(w.y + w.h + 2, 480); ++y)
+                for (int x = std::max(w.x - 2, 0); x < std::min(w.x + w.w + 2, 640); ++x) {
+                    const bool in = x >= w.x && x < w.x + w.w && y >= w.y && y < w.y + w.h;
+                    ++(in ? inside : around)[at(x, y)];
+                    ++(in ? inCount : aroundCount);
+                }
+            if (inside.empty()) continue;
+            const auto flat = std::max_element(inside.begin(), inside.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            const int behind = around.count(flat->first) ? around[flat->first] : 0;
+            if (flat->second * 10 >= inCount * 6 && (aroundCount == 0 || behind * 10 < aroundCount))
+                fault += name + ": " + where + " is a box of one colour (" + std::to_string(flat->second) + " of " +
+                         std::to_string(inCount) + " pixels) that the screen around it does not show\n";
+        }
+        return fault;
+    }
+
+    // Every text window (a message, a choice, the result box) that shows
+    // text lies inside the frame (a window wholly outside it, at a chara
+    // far off, is not shown), and no text window is narrower or lower than
+    // the text the message font draws into it (as the play scene last drew
+    // them). A window found outside is told once per part.
+    void WindowsInside(const std::string& name, bool measure = true) {
         const cScenePlay* scene = Play();
         if (!scene) return;
-        for (const cMessageWindow& w : scene->m_lstMessages) m_faults += WindowFault(name, w);
+        for (const cMessageWindow& w : scene->m_lstMessages) {
+            const std::string fault = WindowFault(name, w, measure);
+            const std::string which = std::to_string(w.m_nAnchor) + " " + w.m_strSource;
+            if (!fault.empty() && m_windowFaults.insert(which).second) m_faults += fault;
+        }
     }
-    static std::string WindowFault(const std::string& name, const cMessageWindow& w) {
-        if (w.m_nKind != MESWIN_TEXT) return "";
+    static std::string WindowFault(const std::string& name, const cMessageWindow& w, bool measure = true) {
+        if (w.m_nKind != MESWIN_TEXT || w.m_strText.empty()) return "";
         const std::string at = "a window at (" + std::to_string(w.m_nDrawX) + ", " + std::to_string(w.m_nDrawY) +
-                               ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight);
+                               ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight) +
+                               " (\"" + w.m_strText.substr(0, 40) + "\")";
         std::string fault;
-        if ((w.m_bChoices || w.m_bClampToScreen) &&
-            (w.m_nDrawX < 0 || w.m_nDrawY < 0 || w.m_nDrawX + w.m_nWidth > 640 || w.m_nDrawY + w.m_nHeight > 480))
-            fault += name + ": " + at + " leaves the frame\n";
+        const int x0 = w.m_nDrawX, y0 = w.m_nDrawY, x1 = x0 + w.m_nWidth, y1 = y0 + w.m_nHeight;
+        const bool seen = x0 < 640 && y0 < 480 && x1 > 0 && y1 > 0;
+        if (seen && (x0 < 0 || y0 < 0 || x1 > 640 || y1 > 480)) fault += name + ": " + at + " leaves the frame\n";
+        if (!measure) return fault;
         // The text is drawn at (1, 1) of the window.
         const text::TextSize drawn = text::MeasureText(g_Fonts[1].Style(), w.m_strText);
         if (w.m_nWidth < drawn.w + 1 || w.m_nHeight < drawn.h + 1)
@@ -192,6 +301,7 @@ private:
     Family m_family;
     std::string m_faults;
     std::vector<std::string> m_names;
+    std::set<std::string> m_windowFaults;  // the windows already found outside
 };
 
 // Steps until `kind` runs `state` (at most `limit` frames).
@@ -249,6 +359,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
         testsupport::DashKeys(frame, keys);
         run.Hold(keys);
         run.Step();
+        walk.WindowsInside("meadow", false);
     }
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
@@ -356,6 +467,7 @@ public:
             if (p) {
                 m_vecChoice.assign(p, p + 640 * 480);
                 for (auto& px : m_vecChoice) px &= 0xFFFFFF;
+                m_vecChoiceWindows = ShownWindows();
                 for (const cMessageWindow& w : scene->m_lstMessages) m_strChoiceFaults += Walk::WindowFault("choice", w);
             }
             See(m_sight);
@@ -384,6 +496,7 @@ public:
         if (m_bSword && frame % 61 == 0) keys.insert('C');
     }
     std::vector<uint32_t> m_vecChoice;
+    std::vector<ShownWindow> m_vecChoiceWindows;
     std::string m_strChoiceFaults;
     bool m_bMiss = false;
 
@@ -394,26 +507,22 @@ private:
 };
 
 // A text window that has finished opening and shows text.
-bool MessageShown() {
-    const cScenePlay* scene = Play();
-    if (!scene) return false;
-    for (const cMessageWindow& w : scene->m_lstMessages)
-        if (w.m_nKind == MESWIN_TEXT && !w.m_strText.empty() && (!w.m_bOpening || w.m_dOpening >= 20) &&
-            w.m_nDrawX < 640 && w.m_nDrawY < 480 && w.m_nDrawX + w.m_nWidth > 0 && w.m_nDrawY + w.m_nHeight > 0)
-            return true;
-    return false;
-}
+bool MessageShown() { return !ShownWindows().empty(); }
 
 // Plays with the keys `script` gives each frame until the hero's miss has
 // been resolved (the play leaves its play state; at most 3000 frames) and
 // gives the miss: the last frame of the play before the stage starts again.
 // The frames before the hero's death are made as `sight` says.
-std::vector<uint32_t> PlayToMiss(DemoRun& run, Sight sight, const std::function<void(int)>& script) {
-    std::vector<uint32_t> last;
+struct Miss {
+    std::vector<uint32_t> frame;
+    std::vector<ShownWindow> windows;
+};
+Miss PlayToMiss(DemoRun& run, Sight sight, const std::function<void(int)>& script) {
+    Miss last;
     bool shown = false;
     See(sight);
     for (int i = 0; i < 3000 && run.State() == CSCENEPLAY_PLAY; ++i) {
-        if (shown) last = run.Shown();
+        if (shown) last = {run.Shown(), ShownWindows()};
         const cChara* hero = Hero();
         if (!shown && hero && hero->m_bDead) {
             See(Sight::kShown);
@@ -457,6 +566,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
         for (int i = 0; i < frames && run.State() != CSCENEPLAY_STAGEEND && run.State() != CSCENEPLAY_GAMEOVER; ++i) {
             keys.Script(frame);
             run.Step();
+            walk.WindowsInside(name, false);
             if (run.State() == CSCENEPLAY_PLAY) ++frame;
         }
     };
@@ -482,7 +592,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
         See(before);
         for (int i = 0; i < 400 && keys.m_vecChoice.empty(); ++i) play(1);
         ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came";
-        walk.Look("theatre_choice", keys.m_vecChoice, kPlay);
+        walk.Look("theatre_choice", keys.m_vecChoice, kPlay, keys.m_vecChoiceWindows);
         EXPECT_EQ(keys.m_strChoiceFaults, "");
         See(Sight::kShown);
         tap(platform::VK_SPACE);
@@ -532,15 +642,15 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY)) << stage.stem << ": no play after the restart";
     ASSERT_NE(g_Stage.m_strPath.find(stage.stem), std::string::npos) << g_Stage.m_strPath;
     keys.m_bMiss = true;
-    const std::vector<uint32_t> miss = PlayToMiss(run, before, [&](int i) {
+    const Miss miss = PlayToMiss(run, before, [&](int i) {
         keys.Script(i);
         if (cChara* h = Hero(); h && i == 60) h->m_nHP = 0;
     });
     hero = Hero();
     ASSERT_NE(run.State(), CSCENEPLAY_PLAY) << stage.stem << ": the hero never missed; he is at x "
                                             << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
-    ASSERT_FALSE(miss.empty()) << stage.stem << ": the miss left no frame of the dying hero";
-    walk.Look(name + "_miss", miss, kPlay);
+    ASSERT_FALSE(miss.frame.empty()) << stage.stem << ": the miss left no frame of the dying hero";
+    walk.Look(name + "_miss", miss.frame, kPlay, miss.windows);
 }
 
 // SDL's key events, as the window's pump takes them.
@@ -593,16 +703,72 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
     ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
     run.Step();
     run.Hold({platform::VK_RIGHT});
-    std::vector<uint32_t> last = PlayToMiss(run, Sight::kHeadless, [](int) {});
+    const Miss last = PlayToMiss(run, Sight::kHeadless, [](int) {});
     run.Release();
     ASSERT_NE(run.State(), CSCENEPLAY_PLAY) << "the hero never missed";
-    walk.Look("meadow_miss", last, kPlay);
+    walk.Look("meadow_miss", last.frame, kPlay, last.windows);
+}
+
+// The committed Theatre replay from the replay list, played back to its
+// end: its bouquet's choice window (the nested loop of the window waits for
+// a key in playback too, and is answered as in the Theatre's part), and
+// every frame of the play kept to the window rule.
+void WalkTheatreReplay(DemoRun& run, Walk& walk) {
+    ChooseTitle(run, TITLE_REPLAY);
+    ASSERT_TRUE(StepUntil(run, SCENE_REPLAYLIST, 1));
+    run.Step(2);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, 0);
+    run.Tap(kKeyDecide);
+    // The Theatre lights and shows pictures once where they open: every
+    // frame is drawn up to the choice.
+    See(Sight::kDrawn);
+    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_NE(g_Stage.m_strPath.find("Theatre"), std::string::npos) << g_Stage.m_strPath;
+    StageKeys keys(false, Sight::kDrawn);
+    platform::cScopedInputSource source(keys);
+    g_bActive = 1;  // the nested loop of a window runs only while the program is active
+    int frames = 0;
+    for (; frames < 2000 && keys.m_vecChoice.empty() && Kind() == SCENE_PLAY; ++frames) {
+        run.Step();
+        walk.WindowsInside("theatre_replay", false);
+    }
+    ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came in the playback";
+    walk.Look("theatre_replay_choice", keys.m_vecChoice, kPlay, keys.m_vecChoiceWindows);
+    EXPECT_EQ(keys.m_strChoiceFaults, "");
+    // The rest of the playback is looked at by the window rule only.
+    See(Sight::kHeadless);
+    for (; frames < 12000 && Kind() == SCENE_PLAY && run.State() == CSCENEPLAY_PLAY; ++frames) {
+        run.Step();
+        walk.WindowsInside("theatre_replay", false);
+    }
+    EXPECT_NE(run.State(), CSCENEPLAY_PLAY) << "the playback did not end";
+}
+
+// The English demo: its title, the stage list and the Meadow's start.
+void WalkEnglish(DemoRun& run, Walk& walk) {
+    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    run.Step();
+    walk.Look(run, "en_title");
+    ChooseTitle(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    run.Step(2);
+    walk.Look(run, "en_stage_list");
+    run.Tap(kKeyCancel);
+    StartFromStageList(run, "Meadow");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    run.Step(29);
+    See(Sight::kShown);
+    run.Step();
+    walk.Look(run, "en_meadow_start", kPlay);
+    walk.WindowsInside("en_meadow_start");
 }
 
 struct Part {
     const char* name;
     std::function<void(DemoRun&, Walk&, const Family&)> walk;
     std::vector<std::string> screens;  // in the walk's order
+    const char* replay = "Meadow";     // the committed replay the replay list holds
+    bool english = false;              // the English demo
 };
 
 std::vector<std::string> StageScreens(const StageWalk& s) {
@@ -640,6 +806,10 @@ const std::vector<Part>& Parts() {
         StagePart("harbour", {"Harbour", true, true}),
         StagePart("theatre", {"Theatre", true, false}),
         StagePart("fortress", {"Fortress", true, true}),
+        {"theatre_replay", [](DemoRun& run, Walk& walk, const Family&) { WalkTheatreReplay(run, walk); },
+         {"theatre_replay_choice"}, "Theatre"},
+        {"en", [](DemoRun& run, Walk& walk, const Family&) { WalkEnglish(run, walk); },
+         {"en_title", "en_stage_list", "en_meadow_start"}, "Meadow", true},
     };
     return parts;
 }
@@ -669,11 +839,12 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     o.direct3D = f.direct3D;
     o.bpp = f.bpp;
     o.windowMode = f.windowMode;
-    // The replay list holds the committed replay of the Meadow's clear.
-    o.prepare = [](const testsupport::TempWorkDir& dir) {
-        std::ifstream in(std::string(TOVARO_SOURCE_DIR) + "/tests/play/replays/Meadow.rpl4_1000", std::ios::binary);
+    o.english = part.english;
+    // The replay list holds one committed replay (the Meadow's clear).
+    o.prepare = [replay = std::string(part.replay) + ".rpl4_1000"](const testsupport::TempWorkDir& dir) {
+        std::ifstream in(std::string(TOVARO_SOURCE_DIR) + "/tests/play/replays/" + replay, std::ios::binary);
         dir.MakeDirs("user_data/rpl4");
-        dir.WriteFile("user_data/rpl4/Meadow.rpl4_1000",
+        dir.WriteFile("user_data/rpl4/" + replay,
                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     };
     DemoRun run(o);
@@ -698,6 +869,58 @@ INSTANTIATE_TEST_SUITE_P(Demo, ScreenWalk, ::testing::ValuesIn(WalkCases()),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
                              return std::string(info.param.family.name) + "_" + Parts().at(info.param.part).name;
                          });
+
+// The play screens' text rule on made-up frames: a status bar (white top
+// line, dark blue fill, a few letters) over a sky, and a window of text.
+// Text on the see-through window passes, on the stage's tint too; text
+// drawn black, or on an opaque box of its own colour, does not.
+TEST(ScreenWalkRules, PlayTextIsFoundAndAnOpaqueBoxIsNot) {
+    constexpr uint32_t kSky = 0x9FB7E4, kFill = 0x142878, kBox = 0xA4BBE5;
+    // (x0, y0, w, h) filled with `c`.
+    auto fill = [](std::vector<uint32_t>& f, int x0, int y0, int w, int h, uint32_t c) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) f[size_t(y) * 640 + x] = c;
+    };
+    // `t` as a screen colour of strength a/256 towards `tint` shows it.
+    auto tinted = [](uint32_t c, uint32_t tint, int a) {
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16})
+            out |= uint32_t((int(c >> shift & 0xFF) * (256 - a) + int(tint >> shift & 0xFF) * a) / 256) << shift;
+        return out;
+    };
+    const ShownWindow window{200, 200, 120, 18, false, false};
+    auto frame = [&](uint32_t text, uint32_t behind, int tint) {
+        std::vector<uint32_t> f(640 * 480, kSky);
+        fill(f, 0, 0, 640, 20, kFill);
+        fill(f, 0, 0, 640, 1, 0xFFFFFF);
+        fill(f, 60, 6, 2, 10, kTextColour), fill(f, 66, 6, 2, 10, kTextColour);  // "11"
+        fill(f, window.x, window.y, window.w, window.h, behind);
+        for (int x = window.x + 2; x < window.x + 100; x += 6) fill(f, x, window.y + 3, 2, 12, text);
+        if (tint)
+            for (uint32_t& px : f) px = tinted(px, 0xFF3737, tint);
+        return f;
+    };
+    const struct {
+        const char* what;
+        uint32_t text, behind;
+        int tint;
+        const char* fault;  // a part of the fault found, or "" for none
+    } cases[] = {
+        {"see-through", kTextColour, kSky, 0, ""},
+        {"see-through, tinted red", kTextColour, kSky, 77, ""},
+        {"black letters", 0x000000, kSky, 0, "shows only 0 pixels of the text colour"},
+        {"an opaque box", kTextColour, kBox, 0, "is a box of one colour"},
+    };
+    for (const auto& c : cases) {
+        const std::string faults = Walk::PlayTextFaults("screen", frame(c.text, c.behind, c.tint), {window});
+        if (!*c.fault) EXPECT_EQ(faults, "") << c.what;
+        else EXPECT_NE(faults.find(c.fault), std::string::npos) << c.what << ": " << faults;
+    }
+    // A status bar without its letters.
+    std::vector<uint32_t> bare = frame(kTextColour, kSky, 0);
+    fill(bare, 60, 6, 8, 10, kFill);
+    EXPECT_NE(Walk::PlayTextFaults("screen", bare, {}).find("the status bar shows only 0"), std::string::npos);
+}
 
 // The contact sheet: every golden of the walk at a quarter of its size, one
 // row per screen and one column per family (in the order of kFamilies),
