@@ -445,17 +445,20 @@ std::vector<cEdFlowCmd> StagehandWork(bool english) {
           "v6 = 3+4", "v6", "v7 = v6 + (v6 * (2 + (1)))"})
         w.push_back(Code(F_CHARA, text));
 
-    // Messages with variables, refreshed, in each placement, each kept
-    // inside the screen (the placements at the hero would run off its edge
-    // as he nears it, the screen points stay where the stage was); one of
-    // them addressed again by its ID, replaced, and closed.
+    // Messages with a variable of each kind, each one labelled, in each
+    // placement, each kept inside the screen (the placements at the hero
+    // would run off its edge as he nears it, the screen points stay where
+    // the stage was); one of them addressed again by its ID, replaced, and
+    // closed. They are not refreshed: a refresh shows the chara and flow
+    // variables as "?" (no chara runs while windows are drawn).
     for (int anchor = 0; anchor <= 8; ++anchor) {
         std::vector<int32_t> p(21, 0);
         p[0] = anchor, p[1] = 4, p[2] = 3, p[3] = 8, p[4] = -8, p[5] = 1, p[18] = anchor % 2;
-        p[6] = 2, p[7] = 6, p[9] = 1, p[11] = 1, p[16] = 2, p[14] = anchor % 2;
+        p[6] = 2, p[7] = 6, p[9] = 1, p[14] = anchor % 2;
         cEdFlowCmd m = C(CMD_MESSAGE, p, 1);
-        m.m_strCode = english ? "Tickets #S2, var #V1_4Z, #C3_P.\nflow #F1 #F2_3PZ #X1 #S0"
-                              : "#S2 #V1_4Z #C3_P. #F1 #F2_3PZ #X1 #S0";
+        m.m_strCode = english ? "Stage #S2  chara #V1_4Z\ngame #C3_P.  flow #F1 #F2_3PZ"
+                              : "\x83X\x83""e\x81[\x83W#S2 \x83L\x83\x83\x83\x89#V1_4Z \x83Q\x81[\x83\x80#C3_P. "
+                                "\x83t\x83\x8d\x81[#F1 #F2_3PZ";
         w.push_back(m);
     }
     for (int step = 0; step < 3; ++step) {
