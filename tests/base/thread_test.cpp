@@ -96,6 +96,7 @@ TEST_F(ThreadTest, ExitLogsItsSteps) {
     SetDebugLog(1, path);
     thPause.Exit();
     EXPECT_EQ(ReadFile(path), "Exit A\nExit B\nExit C\nExit D\nExit E\n");
+    std::remove(path.c_str());
 }
 
 TEST_F(ThreadTest, ExitEndsABlockedThreadWithin50ms) {
