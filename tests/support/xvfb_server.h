@@ -1,18 +1,19 @@
-// A private Xvfb server on the first free display from 91, for tests that
-// need a real X11 window. Start() is false when Xvfb cannot start.
+// A private Xvfb server on a display it picks itself (-displayfd: the
+// server takes the first free display under its own lock, so tests starting
+// servers side by side never race for one), for tests that need a real X11
+// window. Start() is false when Xvfb cannot start.
 #pragma once
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
@@ -22,33 +23,44 @@ class XvfbServer {
 public:
     // screen: Xvfb's "WxHxD" of screen 0.
     bool Start(const std::string& screen = "1024x768x24") {
-        for (int n = 91; n < 190 && m_pid <= 0; ++n) {
-            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            struct stat st {};
-            if (stat(sock.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-            std::string display = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-            pid_t pid = 0;
-            if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-            for (int i = 0; i < 500; ++i) {
-                // The socket alone may be another test's server that won
-                // the display meanwhile: the lock names the owner.
-                if (stat(sock.c_str(), &st) == 0 && LockOwner(lock) == pid) {
-                    m_pid = pid;
-                    m_display = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;  // display taken meanwhile
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (m_pid <= 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
+        if (m_pid > 0) return true;
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        // The write end, as the server's descriptor 3 (dup2 clears close-on-exec).
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        pid_t pid = 0;
+        const bool spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (!spawned) {
+            close(fds[0]);
+            return false;
         }
-        return m_pid > 0;
+        // The server writes its display number once it takes connections.
+        std::string number;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // the server ended without a display
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        close(fds[0]);
+        const size_t end = number.find('\n');
+        if (end == std::string::npos || end == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return false;
+        }
+        m_pid = pid;
+        m_display = ":" + number.substr(0, end);
+        return true;
     }
     ~XvfbServer() { Stop(); }
     // The server ends (its clients lose their connection).
@@ -74,14 +86,6 @@ public:
     }
 
 private:
-    // The pid written in an X server's lock file (-1: none readable).
-    static pid_t LockOwner(const std::string& lock) {
-        std::ifstream in(lock);
-        long pid = -1;
-        if (!(in >> pid)) return -1;
-        return static_cast<pid_t>(pid);
-    }
-
     pid_t m_pid = -1;
     std::string m_display;
 };

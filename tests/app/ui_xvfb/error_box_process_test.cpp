@@ -110,8 +110,17 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
         if (ReadFile(report).find("System.ini") != std::string::npos) box = ChildrenOf(player.pid);
         if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (box.empty()) kill(player.pid, SIGKILL);
-    ASSERT_FALSE(box.empty()) << ReadFile(root / "first.err");
+    if (box.empty()) {
+        // What the player was doing: its report, its stderr and its children.
+        std::string children;
+        for (pid_t c : ChildrenOf(player.pid)) children += " " + ReadFile("/proc/" + std::to_string(c) + "/cmdline");
+        kill(player.pid, SIGKILL);
+        ADD_FAILURE() << "no box after a minute; report:\n"
+                      << ReadFile(report) << "\nstderr:\n"
+                      << ReadFile(root / "first.err") << "\nchildren:" << children;
+        WaitExit(player.pid, 5000);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the box shown
     EXPECT_FALSE(LockIsFree(runtime / "tovaro.lock"));
 
