@@ -11,9 +11,11 @@
 #include "frontend/frontend_services.h"
 #include "frontend/ui/dialog.h"
 #include "frontend/ui/file_select_dialog.h"
+#include "frontend/ui/message_dialog.h"
 #include "media/gfx/dd_blit.h"
 #include "media/media_services.h"
 #include "platform/cp932.h"
+#include "platform/display.h"
 #include "platform/frame_mailbox.h"
 #include "platform/keyboard_state.h"
 #include "play/scene_play.h"
@@ -52,10 +54,29 @@ void RunDialog(bool& flag, F&& f) {
 
 std::function<int(const std::string&, const std::string&, int)> g_showOnMain;
 
+// Once the game window is on the desktop a box is drawn in it, over the
+// game's frame, as the program's dialogs are: a desktop box given the window
+// as its parent is not placed over it by every window manager. Before the
+// window shows (and on a driver that shows nothing) it is the desktop's box.
+bool BoxInTheGameWindow() {
+    return g_MainWindow.m_hWnd && g_MainWindow.m_hWnd->Shown() && !platform::VideoShowsNothing();
+}
+
 int ShowBoxOnMainThread(const std::string& text, const std::string& caption, int type) {
     SuspendAllThreads();
-    int r = g_showOnMain ? g_showOnMain(text, caption, type)
-                         : platform::ShowWindowMessageBox(text, caption, type, g_MainWindow.m_hWnd);
+    // Direct3D in full screen shows a box in the dialog mode (the scene
+    // ended, the pointer shown), the steps of DDMesBox; the pressed button is
+    // returned all the same, or a question there could never be answered yes.
+    const bool dialogMode = DDBoxesInDialogMode();
+    if (dialogMode) DDSetDialogBoxMode(1);
+    int r = -1;
+    if (g_showOnMain) {
+        r = g_showOnMain(text, caption, type);
+    } else {
+        if (BoxInTheGameWindow()) r = ui::UiMessageBox(text, caption, type);
+        if (r < 0) r = platform::ShowWindowMessageBox(text, caption, type, g_MainWindow.m_hWnd);
+    }
+    if (dialogMode) DDSetDialogBoxMode(0);
     ResumeAllThreads();
     return r;
 }

@@ -58,6 +58,7 @@ WindowRect Window::Placement() const {
     SDL_GetWindowSize(m_parts->window, &r.width, &r.height);
     return r;
 }
+bool Window::Shown() const { return (SDL_GetWindowFlags(m_parts->window) & SDL_WINDOW_SHOWN) != 0; }
 bool Window::Minimized() const { return (SDL_GetWindowFlags(m_parts->window) & SDL_WINDOW_MINIMIZED) != 0; }
 bool Window::Maximized() const { return (SDL_GetWindowFlags(m_parts->window) & SDL_WINDOW_MAXIMIZED) != 0; }
 bool Window::HasInputFocus() const { return (SDL_GetWindowFlags(m_parts->window) & SDL_WINDOW_INPUT_FOCUS) != 0; }

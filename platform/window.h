@@ -38,6 +38,7 @@ public:
     void Restore();
 
     WindowRect Placement() const;  // position and client size
+    bool Shown() const;  // shown on the desktop (minimised counts)
     bool Minimized() const;
     bool Maximized() const;
     bool HasInputFocus() const;

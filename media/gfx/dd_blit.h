@@ -50,6 +50,9 @@ void DDDebugPrintf(DDSURFACEDATA* sd, int x, int y, int cellW, int cellH, DDSURF
                    ...) __attribute__((format(printf, 7, 8)));
 int DDSetDialogBoxMode(int on);
 int DDMesBox(const char* text, const char* caption, int type);
+// True when message boxes go through the dialog mode, as DDMesBox shows them:
+// the Direct3D back end in full screen.
+bool DDBoxesInDialogMode();
 
 // The value a colour-keyed destination is cleared to where the source is transparent.
 uint32_t DDTransparentClearValue(DDSURFACEDATA* dst);

@@ -119,6 +119,8 @@ int DDSetDialogBoxMode(int on) {
     return 1;
 }
 
+bool DDBoxesInDialogMode() { return g_DD.bUseD3D && g_DD.lpDevice && g_DD.nScreenMode == 0; }
+
 int DDMesBox(const char* text, const char* caption, int type) {
     if (!DDSetDialogBoxMode(1)) {
         DebugLogf(SJ("DDMesBox 失敗! %s, %s").c_str(), text, caption);

@@ -289,6 +289,32 @@ TEST_F(MainWindowTest, MessageBoxFromTheGameThreadIsShownOnTheMainThread) {
     EXPECT_EQ(answer.load(), platform::IDYES);
 }
 
+// Direct3D in full screen shows a box with the pointer on and the scene
+// ended, and still gives the caller the pressed button; in a window the
+// pointer is left alone.
+TEST_F(MainWindowTest, MessageBoxInDirect3DFullScreenTakesTheDialogModeAndKeepsTheAnswer) {
+    static int cursorDuringBox = 0;
+    InstallMainThreadServices([](const std::string&, const std::string&, int) {
+        cursorDuringBox = g_nCursorCount;
+        return int(platform::IDYES);
+    });
+    const int savedUse = g_DD.bUseD3D, savedMode = g_DD.nScreenMode, savedCursor = g_nCursorCount;
+    g_DD.bUseD3D = 1;
+    g_DD.lpDevice = std::make_unique<gfx::cD3DDevice>(gfx::D3DPresentParams{false, 640, 480}, false);
+    for (int screenMode : {0, 1}) {
+        SCOPED_TRACE(screenMode);
+        g_DD.nScreenMode = screenMode;
+        g_nCursorCount = -1;
+        EXPECT_EQ(platform::ShowMessageBoxOs("q", "c", platform::MB_YESNO), platform::IDYES);
+        EXPECT_EQ(cursorDuringBox, screenMode == 0 ? 0 : -1);
+        EXPECT_EQ(g_nCursorCount, -1);  // hidden again after the box
+    }
+    g_DD.lpDevice.reset();
+    g_DD.bUseD3D = savedUse;
+    g_DD.nScreenMode = savedMode;
+    g_nCursorCount = savedCursor;
+}
+
 TEST_F(MainWindowTest, PlaySeWithABadIndexPlaysEntryZeroAndEnds) {
     g_SEData.assign(18, DS_SEDATA{});
     g_MainWindow.OnMessage(UM_PLAYSE, 3, 0);
