@@ -13,6 +13,7 @@
 #include "frontend/ui/file_select_dialog.h"
 #include "frontend/ui/message_dialog.h"
 #include "media/gfx/dd_blit.h"
+#include "media/gfx/dd_init.h"
 #include "media/media_services.h"
 #include "platform/cp932.h"
 #include "platform/display.h"
@@ -20,6 +21,7 @@
 #include "platform/keyboard_state.h"
 #include "play/scene_play.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "platform/window_message_box.h"
 
 #include <algorithm>
@@ -40,6 +42,14 @@ platform::WindowRect WorkArea(const platform::Window* w) {
     return platform::WorkAreaOf(w, platform::WindowRect{0, 0, kWidth, kHeight});
 }
 
+// Leaves the dialog mode and shows the pointer as its count now says: the
+// dialogs' loop shows the count it saved, and in full screen the mode's end
+// hides it again.
+void EndDialogMode() {
+    DDSetDialogBoxMode(0);
+    platform::ShowCursor(g_nCursorCount >= 0);
+}
+
 // Runs a dialog for the game side: graphics told, threads parked.
 template <class F>
 void RunDialog(bool& flag, F&& f) {
@@ -48,7 +58,7 @@ void RunDialog(bool& flag, F&& f) {
     flag = true;
     f();
     flag = false;
-    DDSetDialogBoxMode(0);
+    EndDialogMode();
     ResumeAllThreads();
 }
 
@@ -76,7 +86,7 @@ int ShowBoxOnMainThread(const std::string& text, const std::string& caption, int
         if (BoxInTheGameWindow()) r = ui::UiMessageBox(text, caption, type);
         if (r < 0) r = platform::ShowWindowMessageBox(text, caption, type, g_MainWindow.m_hWnd);
     }
-    if (dialogMode) DDSetDialogBoxMode(0);
+    if (dialogMode) EndDialogMode();
     ResumeAllThreads();
     return r;
 }
@@ -140,7 +150,8 @@ void InstallMainThreadServices(std::function<int(const std::string&, const std::
     static platform::cMessageBoxFn routed([](const std::string& text, const std::string& caption, int type) -> int {
         if (IsMainThread()) return ShowBoxOnMainThread(text, caption, type);
         return static_cast<int>(
-            RunOnMainThread([&]() -> intptr_t { return ShowBoxOnMainThread(text, caption, type); }));
+            RunOnMainThread([&]() -> intptr_t { return ShowBoxOnMainThread(text, caption, type); },
+                            /*carriesToken=*/true));
     });
     Service<platform::IMessageBox>::Install(&routed);
 }

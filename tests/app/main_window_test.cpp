@@ -299,20 +299,33 @@ TEST_F(MainWindowTest, MessageBoxInDirect3DFullScreenTakesTheDialogModeAndKeepsT
         return int(platform::IDYES);
     });
     const int savedUse = g_DD.bUseD3D, savedMode = g_DD.nScreenMode, savedCursor = g_nCursorCount;
+    auto savedDevice = std::move(g_DD.lpDevice);
     g_DD.bUseD3D = 1;
     g_DD.lpDevice = std::make_unique<gfx::cD3DDevice>(gfx::D3DPresentParams{false, 640, 480}, false);
     for (int screenMode : {0, 1}) {
         SCOPED_TRACE(screenMode);
         g_DD.nScreenMode = screenMode;
         g_nCursorCount = -1;
+        SDL_ShowCursor(SDL_ENABLE);
         EXPECT_EQ(platform::ShowMessageBoxOs("q", "c", platform::MB_YESNO), platform::IDYES);
         EXPECT_EQ(cursorDuringBox, screenMode == 0 ? 0 : -1);
         EXPECT_EQ(g_nCursorCount, -1);  // hidden again after the box
+        // Full screen hides the pointer on the screen too; a window leaves it.
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), screenMode == 0 ? SDL_DISABLE : SDL_ENABLE);
     }
-    g_DD.lpDevice.reset();
+    g_DD.lpDevice = std::move(savedDevice);
     g_DD.bUseD3D = savedUse;
     g_DD.nScreenMode = savedMode;
     g_nCursorCount = savedCursor;
+}
+
+// On a driver that shows nothing a box never waits for a click, even with the
+// game window shown: its text goes to stderr and it gives the safe answer.
+TEST_F(MainWindowTest, MessageBoxWithNothingToShowOnAnswersAtOnce) {
+    g_MainWindow.Show();
+    EXPECT_EQ(platform::ShowMessageBoxOs("q", "c", platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(platform::ShowMessageBoxOs("q", "c", platform::MB_OKCANCEL), platform::IDCANCEL);
+    EXPECT_EQ(platform::ShowMessageBoxOs("e", "c", platform::MB_OK), platform::IDOK);
 }
 
 TEST_F(MainWindowTest, PlaySeWithABadIndexPlaysEntryZeroAndEnds) {

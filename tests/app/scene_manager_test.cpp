@@ -134,6 +134,7 @@ protected:
         ResetSceneFactories();
         SetMainWindowHandler({});
         SetDebugLog(0, "");
+        std::remove(m_strLog.c_str());
         g_bQuit = 0;
     }
     int m_nClosesBefore = 0;

@@ -51,6 +51,7 @@ TEST(InstanceLock, SecondHolderIsRefusedAndSeesTheOwnerUntilRelease) {
     first.Release();
     EXPECT_TRUE(second.TryAcquire());
     EXPECT_TRUE(second.Held());
+    unlink(path.c_str());
 }
 
 TEST(InstanceLock, EndingTheOwnerLetsItEndInOrderAndKillsOnlyWhenItStaysOn) {

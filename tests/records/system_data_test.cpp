@@ -573,6 +573,7 @@ TEST_F(SystemDataFile, Version1000RoundTripAndLayout) {
         }
     }
     EXPECT_NE(dump.find("OptSimpleWalls"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SystemDataFile, DamagedVariantsNeverCrash) {

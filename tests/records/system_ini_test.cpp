@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -182,4 +183,5 @@ TEST(SystemIni, FilesOnDisk) {
     EXPECT_FALSE(LoadSystemIni(dir + "/Missing.ini", untouched, Settings()));
     ExpectSame(untouched, Defaults());
     platform::RemoveFile(path);
+    std::filesystem::remove_all(dir);
 }

@@ -254,6 +254,55 @@ TEST_F(UiWindowTest, NoWindowNoDialog) {
     EXPECT_EQ(dlg.DoModal(0), -1);
 }
 
+// Each kind of box and what each key answers: Return takes the focused
+// button (the second with MB_DEFBUTTON2), Esc and the close box answer Cancel
+// or OK where the box has one and nothing in a Yes / No box.
+TEST_F(UiWindowTest, MessageBoxAnswersByKindAndKey) {
+    struct Case {
+        int type;
+        SDL_Keycode key;  // SDLK_UNKNOWN: the close box
+        int answer;       // 0: none, Return answers next
+    };
+    const Case cases[] = {
+        {platform::MB_OK, SDLK_RETURN, ui::IDOK},
+        {platform::MB_OK | platform::MB_ICONERROR, SDLK_ESCAPE, ui::IDOK},
+        {platform::MB_OK, SDLK_UNKNOWN, ui::IDOK},
+        {platform::MB_OKCANCEL, SDLK_RETURN, ui::IDOK},
+        {platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, SDLK_RETURN, ui::IDCANCEL},
+        {platform::MB_OKCANCEL, SDLK_ESCAPE, ui::IDCANCEL},
+        {platform::MB_OKCANCEL, SDLK_UNKNOWN, ui::IDCANCEL},
+        {platform::MB_YESNO, SDLK_RETURN, ui::IDYES},
+        {platform::MB_YESNO | platform::MB_DEFBUTTON2, SDLK_RETURN, ui::IDNO},
+        {platform::MB_YESNO, SDLK_ESCAPE, 0},
+        {platform::MB_YESNO | platform::MB_DEFBUTTON2, SDLK_UNKNOWN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " key " << c.key);
+        int openAfterKey = -1;
+        Script script({
+            [&] {
+                if (c.key == SDLK_UNKNOWN)
+                    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+                else
+                    PushKey(c.key);
+            },
+            [&] {
+                openAfterKey = OpenDialogCount();
+                if (openAfterKey) PushKey(SDLK_RETURN);
+            },
+        });
+        const int answer = ui::UiMessageBox(SJ("続けますか？"), SJ("確認"), c.type);
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer);
+            EXPECT_EQ(openAfterKey, -1);  // closed by the key: no idle pass after it
+        } else {
+            EXPECT_EQ(openAfterKey, 1);  // still up after the key
+            EXPECT_EQ(answer, c.type & platform::MB_DEFBUTTON2 ? ui::IDNO : ui::IDYES);
+        }
+        EXPECT_EQ(script.Overruns(), 0);
+    }
+}
+
 TEST_F(UiWindowTest, EndConfirmationInEnglishAndOnASignal) {
     Script script({
         [&] {
