@@ -1,12 +1,12 @@
-// A private Xvfb server on a display it picks itself (-displayfd: the
-// server takes the first free display under its own lock, so tests starting
-// servers side by side never race for one), for tests that need a real X11
-// window. Start() is false when Xvfb cannot start.
+// A private Xvfb server on a display it picks itself (-displayfd: the server
+// takes the first display whose socket it can bind, so tests starting servers
+// side by side never race for one), for tests that need a real X11 window.
+// Start() is false when Xvfb cannot start.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <string>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -26,16 +24,21 @@ public:
         if (m_pid > 0) return true;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        // The write end, as the server's descriptor 3 (dup2 clears close-on-exec).
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        // The write end, as the server's descriptor 3 (dup2 clears
+        // close-on-exec). The server ends with the test process, also when
+        // that one dies without its destructors.
         const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-        pid_t pid = 0;
-        const bool spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            dup2(fds[1], 3);
+            execvp("Xvfb", const_cast<char**>(argv));
+            _exit(127);
+        }
         close(fds[1]);
-        if (!spawned) {
+        if (pid < 0) {
             close(fds[0]);
             return false;
         }
