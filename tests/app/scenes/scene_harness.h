@@ -103,6 +103,8 @@ struct StartOptions {
     std::function<void(const testsupport::TempWorkDir&)> prepare;
     // Changes to the system data after the start, before the first frame.
     std::function<void(cSystemData&)> tweak;
+    // Called before each frame that Step runs.
+    std::function<void()> beforeFrame;
 };
 
 // A 24-bit Windows bitmap w x h, pixels 0x00RRGGBB, top row first.
@@ -148,7 +150,7 @@ inline std::string KeyedPicture(uint32_t key) {
 
 class DemoRun {
 public:
-    explicit DemoRun(const StartOptions& o = {}) : m_scoped(m_keys) {
+    explicit DemoRun(const StartOptions& o = {}) : m_scoped(m_keys), m_beforeFrame(o.beforeFrame) {
         SetMainThread();
         ClaimGameToken();
         g_bQuit = 0;
@@ -197,7 +199,10 @@ public:
     void Release() { m_keys.keys.clear(); }
     // n frames with the keys held as they are.
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) g_SceneManager.Update();
+        for (int i = 0; i < n; ++i) {
+            if (m_beforeFrame) m_beforeFrame();
+            g_SceneManager.Update();
+        }
     }
     // A key pressed for one frame and released for one.
     void Tap(int key) {
@@ -243,6 +248,7 @@ private:
     testsupport::TempWorkDir m_dir;
     cFakeInputSource m_keys;
     platform::cScopedInputSource m_scoped;
+    std::function<void()> m_beforeFrame;
     platform::CapturedMessageBoxes m_boxes;
     cUnpacedPresent m_unpaced;
     bool m_bStarted = false;

@@ -19,7 +19,9 @@
 //            replay list to its end: its choice window;
 //   en       the English demo: its title, the stage list and a stage's start.
 // The frames that no screen is made of are stepped without being drawn or
-// shown where nothing drawn on them stays on the screen (see Sight).
+// shown where nothing drawn on them stays on the screen (see Sight). Every
+// play the walk starts has the same seed on every family, so that a
+// family's screens differ from another's only in how they are drawn.
 // Every screen is compared with its golden picture under golden/walk/ and
 // checked by rule: no colour-key pixel, the transparent colour's palette
 // entry is the colour key (else text boxes show it opaque), the text colour
@@ -42,11 +44,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "app/main_window.h"
 #include "base/app_state.h"
+#include "base/frame_timing.h"
 #include "frontend/ui/dialog.h"
 #include "frontend/ui/dialog_host.h"
 #include "frontend/scenes/scene_stage_list.h"
@@ -112,6 +116,28 @@ uint32_t ShownPaletteColour(int i) {
 
 int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
+// The reading of the walk's clock at the start of every frame: a vertical
+// blank (blanks fall at whole multiples of 1000 / 60 ms).
+constexpr uint32_t kWalkClock = 100000;
+static_assert(kWalkClock % 50 == 0, "three blanks every 50 ms");
+
+// A play's seed is the clock's reading when its set-up runs. Before that each
+// family waits on the clock in its own way: DirectDraw for its frame tick
+// (which counts from the frame it last passed), in a window also for the
+// vertical blank when a frame is shown (as the play's first frame does
+// before its set-up); Direct3D, unpaced here, not at all. So every frame
+// starts at the same reading with the frame tick started afresh (the
+// frame-skip count, which the play counts its seconds with, kept), and in a
+// DirectDraw window the play's first frame starts just before the blank at
+// that reading: each play starts with the same seed on every family.
+void StartFrameAtWalkClock(platform::FakeClock& clock, bool waitsForBlank) {
+    const bool playStarts = Kind() == SCENE_PLAY && !g_SceneManager.SceneOf(SCENE_PLAY);
+    clock.Set(waitsForBlank && playStarts ? kWalkClock - 1 : kWalkClock);
+    const int skipped = FrameSkipCount();
+    ResetFrameTiming();
+    for (int i = 0; i < skipped; ++i) FrameSkipCounter(1, std::numeric_limits<int>::max());
+}
+
 // How the frames stepped next are made. Most frames of the walk are never
 // looked at: those are stepped headless (the play reads no pixel, so it goes
 // on alike), and only the frames that make a screen looked at are drawn and
@@ -140,6 +166,14 @@ struct Rules {
 // windows' text, in the colours of the screen's tint.
 constexpr Rules kPlay{true, true};
 cScenePlay* Play() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
+
+// A play started by the walk has the walk's clock for its seed, on every
+// family (StartFrameAtWalkClock).
+void ExpectWalkSeed(const std::string& where) {
+    const cScenePlay* scene = Play();
+    ASSERT_NE(scene, nullptr) << where;
+    EXPECT_EQ(scene->m_nRandomSeed, kWalkClock) << where << ": the play's seed";
+}
 
 // A text window as a frame shows it: where, and whether the font's framed
 // box is drawn behind its text.
@@ -344,6 +378,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
     run.Tap(kKeyDecide);
     See(Sight::kHeadless);
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ExpectWalkSeed("the Meadow from the map");
     run.Step(29);
     See(Sight::kShown);
     run.Step();
@@ -437,6 +472,7 @@ void StartFromStageList(DemoRun& run, const std::string& stem, Sight sight = Sig
     run.Tap(kKeyDecide);
     See(sight);
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ExpectWalkSeed(stem + " from the stage list");
 }
 
 // The keys of a stage's play: the scripted keys of the demo's replays (the
@@ -641,6 +677,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     tap(kKeyDecide);  // restart the stage
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY)) << stage.stem << ": no play after the restart";
     ASSERT_NE(g_Stage.m_strPath.find(stage.stem), std::string::npos) << g_Stage.m_strPath;
+    ExpectWalkSeed(std::string(stage.stem) + " restarted");
     keys.m_bMiss = true;
     const Miss miss = PlayToMiss(run, before, [&](int i) {
         keys.Script(i);
@@ -832,10 +869,12 @@ class ScreenWalk : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     const Family& f = GetParam().family;
     const Part& part = Parts().at(GetParam().part);
-    // A clock of its own: each stage starts with the same seed on every run
-    // (a play's seed is the clock), and the frame waits pass at once.
-    platform::FakeClock clock(100000);
+    // A clock of its own, which every frame starts at the same reading: each
+    // stage starts with the same seed on every run and every family (see
+    // StartFrameAtWalkClock), and the frame waits pass at once.
+    platform::FakeClock clock(kWalkClock);
     StartOptions o;
+    o.beforeFrame = [&clock, blank = !f.direct3D && f.windowMode] { StartFrameAtWalkClock(clock, blank); };
     o.direct3D = f.direct3D;
     o.bpp = f.bpp;
     o.windowMode = f.windowMode;
