@@ -145,7 +145,12 @@ text::TextStyle Font::Style() const {
     s.icons = m_bIcon != 0;
     s.iconPicture = HasPixels(m_lpIcon);
     s.decorate = lpDTCon != nullptr;
-    s.glyphStyle = lpDTCon ? text::GlyphStyle::kSmooth : text::GlyphStyle::kMono;
+    // Both families make the font from the same face, height and quality, so
+    // their glyphs have the same two-level shapes. Grey coverage would not
+    // survive the sprite on a cleared colour-keyed texture: the texel keeps
+    // coverage² as alpha, the copy to the screen weighs it again, and a
+    // 16-bit texture keeps one bit of it, so half-covered strokes go.
+    s.glyphStyle = text::GlyphStyle::kMono;
     return s;
 }
 

@@ -18,9 +18,10 @@
 
 namespace text {
 
-// Smooth: anti-aliased coverage (the Direct3D family's text). Mono: two-level
-// coverage, 0 or 255 (the DirectDraw family's GDI text on a colour-keyed
-// surface, which must not blend into the key colour).
+// Smooth: anti-aliased coverage (the dialogs' own text). Mono: two-level
+// coverage, 0 or 255: the game fonts in both device families (GDI text on a
+// colour-keyed surface must not blend into the key colour, and sprite text on
+// a cleared texture must keep whole strokes).
 enum class GlyphStyle { kSmooth = 0, kMono = 1 };
 
 struct GlyphImage {

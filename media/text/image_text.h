@@ -54,9 +54,7 @@ private:
     std::vector<std::unique_ptr<StageTable_>> m_StageTables;
 };
 
-// The glyph style each family draws with.
-inline GlyphStyle GlyphStyleOf(TextFamily family) {
-    return family == TextFamily::kDirect3D ? GlyphStyle::kSmooth : GlyphStyle::kMono;
-}
+// The glyph style each family draws the game fonts with: two-level in both.
+inline GlyphStyle GlyphStyleOf(TextFamily /*family*/) { return GlyphStyle::kMono; }
 
 }  // namespace text

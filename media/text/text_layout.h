@@ -37,7 +37,7 @@ struct TextStyle {
     bool icons = false;     // a..z are icons (the icon picture must be loaded too)
     bool iconPicture = false;
     bool decorate = true;   // shadow and edge exist only in the Direct3D family
-    GlyphStyle glyphStyle = GlyphStyle::kSmooth;
+    GlyphStyle glyphStyle = GlyphStyle::kMono;
 };
 
 // One drawable character of the grid walk, relative to the text's origin.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "base/quit.h"
@@ -176,6 +177,52 @@ TEST_F(FontTest, Direct3DSystemMemoryDestination) {
                 EXPECT_TRUE(x >= 4 && x < 36 && y >= 8 && y < 24) << x << "," << y;
             }
         EXPECT_GT(inked, 20);
+    }
+}
+
+// Text without a window, as the play shows it: drawn onto a cleared
+// colour-keyed surface of its own, which is then copied with transparency
+// onto the back buffer. Every device family must bring the same strokes to
+// the screen in the one text colour: nothing grey, no stroke dropped (a
+// 16-bit texture keeps one bit of alpha).
+TEST_F(FontTest, UnframedTextReachesTheScreenWholeOnEveryDevice) {
+    const struct {
+        int d3d, bpp;
+    } devices[] = {{0, 16}, {0, 32}, {1, 32}, {1, 16}};
+    const std::string text = SJ("＋１キ");
+    constexpr int kX = 100, kY = 60, kW = 3 * 16 + 2, kH = 16 + 2;
+    std::vector<uint8_t> reference;  // ink mask of the first device
+    for (const auto& d : devices) {
+        Restart(d.d3d, d.bpp);
+        ASSERT_TRUE(SetUpFonts(Settings(1, 0)));
+        texttest::ScopedSurface window;
+        ASSERT_TRUE(DDCreateSurface(&window, kW, kH, 1, 0, 0, 0, 0));
+        DDFillSurface(&window, 0);
+        ASSERT_EQ(g_Fonts[1].DrawString(&window, 1, 1, text), 1);
+        ClearBack();
+        const auto before = Frame();
+        DDBlt(&g_BackBuffer, kX, kY, kW, kH, &window, 0, 0, 1);
+        const auto after = Frame();
+        std::vector<uint8_t> mask(size_t(kW) * kH);
+        std::map<uint32_t, int> colours;  // of the changed pixels
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t at = size_t(kY + y) * 640 + kX + x;
+                if (after[at] == before[at]) continue;
+                ++colours[after[at]];
+                mask[size_t(y) * kW + x] = 1;
+            }
+        EXPECT_EQ(colours.size(), 1u) << d.d3d << " " << d.bpp << ": the text in other colours than its own";
+        // The vertical stroke of "＋" is a whole column of ink.
+        int tallest = 0;
+        for (int x = 0; x < 16; ++x) {
+            int n = 0;
+            for (int y = 0; y < kH; ++y) n += mask[size_t(y) * kW + 1 + x];
+            tallest = std::max(tallest, n);
+        }
+        EXPECT_GE(tallest, 9) << d.d3d << " " << d.bpp;
+        if (reference.empty()) reference = mask;
+        else EXPECT_TRUE(mask == reference) << d.d3d << " " << d.bpp << ": other strokes than the 2D device";
     }
 }
 
