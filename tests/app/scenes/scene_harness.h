@@ -41,6 +41,13 @@
 #include "tests/support/fixed_screen.h"
 #include "tests/support/temp_dir.h"
 
+// Puts the main window's message loop back to running after a test's own
+// Destroy: in the program the window is destroyed once, at the end, but a
+// test that makes and destroys a window goes on in the same process.
+struct MainWindowTestAccess {
+    static void ResumeLoop(cMainWindow& w) { w.m_bLoopEnded = false; }
+};
+
 namespace scenetest {
 
 constexpr int kKeyDecide = 'Z';
@@ -151,6 +158,9 @@ inline std::string KeyedPicture(uint32_t key) {
 class DemoRun {
 public:
     explicit DemoRun(const StartOptions& o = {}) : m_scoped(m_keys), m_beforeFrame(o.beforeFrame) {
+        // A run begins as the program does. An ended loop would make every
+        // wait on the loader thread give up (a stage would not load).
+        if (g_MainWindow.LoopEnded()) ADD_FAILURE() << "an earlier test left the main window's loop ended";
         SetMainThread();
         ClaimGameToken();
         g_bQuit = 0;
@@ -253,6 +263,25 @@ private:
     cUnpacedPresent m_unpaced;
     bool m_bStarted = false;
     int m_nCloseRequests = 0;
+};
+
+// The main window made for a part of a test when there is none, destroyed
+// again when the part ends (on a failure too), its loop put back to running
+// so that the tests after it load stages as before.
+class ScopedGameWindow {
+public:
+    ScopedGameWindow() : m_bMade(!g_MainWindow.m_hWnd) {
+        if (m_bMade) m_bMade = g_MainWindow.Create();
+    }
+    ~ScopedGameWindow() {
+        if (!m_bMade) return;
+        g_MainWindow.Destroy();
+        MainWindowTestAccess::ResumeLoop(g_MainWindow);
+    }
+    bool Exists() const { return g_MainWindow.m_hWnd != nullptr; }
+
+private:
+    bool m_bMade;
 };
 
 // A shown frame against its golden picture: "" when equal.

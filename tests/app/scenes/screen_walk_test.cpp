@@ -717,10 +717,8 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
                                              g_SceneState.m_nSceneKind.load(), g_bQuit);
     EXPECT_EQ(asks, family.windowMode != 0);
     if (asks) {
-        const bool made = !g_MainWindow.m_hWnd;
-        if (made) {
-            ASSERT_TRUE(g_MainWindow.Create());
-        }
+        ScopedGameWindow window;
+        ASSERT_TRUE(window.Exists());
         int idles = 0;
         testsupport::OnModalIdle([&] {
             if (idles++ == 0) {
@@ -735,7 +733,6 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
         EXPECT_GT(idles, 0) << "the end confirmation never showed";
         EXPECT_EQ(ui::OpenDialogCount(), 0);
         EXPECT_EQ(g_bClosing.load(), 0);
-        if (made) g_MainWindow.Destroy();
     }
     ASSERT_EQ(run.State(), CSCENEPLAY_PLAY);
     run.Step();
