@@ -25,7 +25,11 @@
 #include "media/scene.h"
 #include "base/system_report.h"
 #include "base/thread.h"
+#include "frontend/scenes/scene_world_map.h"
+#include "media/frame_loop.h"
+#include "play/condition_areas.h"
 #include "saved/game_progress.h"
+#include "saved/option_data.h"
 #include "saved/save_slots.h"
 #include "media/gfx/dd_present.h"
 #include "media/media_services.h"
@@ -165,6 +169,18 @@ public:
         ClaimGameToken();
         g_bQuit = 0;
         text::ResetFadeAngles();
+        // What the program keeps for its whole run starts as in a fresh
+        // process: a headless start reads no user files; the remembered
+        // rows, the map hero's step, the colour cycling and the blink of
+        // the condition areas are kept from scene to scene and play to play.
+        ResetColorCycle();
+        SetConditionAreaBlink(0);
+        g_FreeData = cFreeData{};
+        g_ReplayData = cReplayData{};
+        g_OptionData = cOptionData{};
+        g_SceneState.m_nSelectRow = 0;
+        g_SceneState.m_nSelectTop = 0;
+        cSceneWorldMap::s_nHeroFrame = 0;
         testsupport::FixScreen(1920, 1080, o.windowMode ? o.bpp : 32);
         if (o.english) {
             std::filesystem::copy(EnglishDemoTemplate(), m_dir.Path(), std::filesystem::copy_options::recursive);
