@@ -358,6 +358,7 @@ TEST_F(MainWindowTest, PlaySeWithABadIndexPlaysEntryZeroAndEnds) {
 }
 
 TEST_F(MainWindowTest, PlayBgmBySlot) {
+    g_Progress.m_bBgmRepeat = 1;  // the play scene's music repeats
     g_SystemData.m_vecSceneBgm.assign(6, 0);
     g_SystemData.m_vecSceneBgmRepeat.assign(6, 1);
     g_Database.m_vecBgm.resize(5);
