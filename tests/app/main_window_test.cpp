@@ -573,6 +573,13 @@ TEST_F(MainWindowTest, AFailedRestoreClosesTheWindowWithoutTheQuitFlag) {
     g_bRunning = 0;
     DDReleaseSurfaceList(g_lstRunTimeSurfaces);
     g_lstRunTimeSlots.clear();
+    // The failure stays noted until a game loop starts again, and a later
+    // close would not ask: a loop that runs no frame (inactive) and is ended
+    // at once clears it for the tests after this one.
+    g_bActive = 0;
+    ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+    thGame.Exit();
+    EXPECT_FALSE(GameLoopEndedOnAFailure());
 }
 
 namespace {
