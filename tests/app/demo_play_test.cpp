@@ -26,6 +26,7 @@
 namespace {
 
 TEST(DemoPlay, ATestPlayStagePlaysSixHundredFrames) {
+    testsupport::ScopedDemoGlobals globals;
     testsupport::ResetForDemoRun();
     g_bEditorTest = 1;
     platform::FakeClock clock;  // unpaced: the frame waits pass at once

@@ -111,6 +111,13 @@ TEST(ActiveState, ShownCountsAsActiveWithoutFocus) {
     EXPECT_EQ(NextActiveState(1, platform::FromSdlEvent(key)), 1);
 }
 
+// The window's ended loop is put back as it was before a test built the
+// window: once ended, the nested pump tells every later main-thread waiter
+// (a stage read, say) to give up.
+struct MainWindowTestAccess {
+    static void SetLoopEnded(bool ended) { g_MainWindow.m_bLoopEnded = ended; }
+};
+
 namespace {
 
 // The first scene of these tests, which run without a game folder: it only
@@ -130,6 +137,7 @@ protected:
     }
     static void TearDownTestSuite() { SDL_Quit(); }
     void SetUp() override {
+        m_bLoopEndedBefore = g_MainWindow.LoopEnded();
         ClaimGameToken();
         g_bQuit = 0;
         g_bClosing = 0;
@@ -158,6 +166,7 @@ protected:
         Service<platform::IMessageBox>::Restore();
         testsupport::EndConfirmation() = nullptr;
         SetCloseRequestHandler({});
+        SetMainWindowHandler({});
         SetMainThreadWakeup({});
         platform::FrameMailbox().SetNotify({});
         platform::ClearSdlEventObservers();
@@ -165,10 +174,13 @@ protected:
         g_SceneManager.DeleteAllScenes();
         DDEnd();
         DDBackEnd() = DDBACKEND{};
+        MainWindowTestAccess::SetLoopEnded(m_bLoopEndedBefore);
         g_bQuit = 0;
         g_bClosing = 0;
         g_bActive = 0;
     }
+
+    bool m_bLoopEndedBefore = false;
 };
 
 }  // namespace
@@ -346,6 +358,7 @@ TEST_F(MainWindowTest, PlaySeWithABadIndexPlaysEntryZeroAndEnds) {
 }
 
 TEST_F(MainWindowTest, PlayBgmBySlot) {
+    g_Progress.m_bBgmRepeat = 1;  // the play scene's music repeats
     g_SystemData.m_vecSceneBgm.assign(6, 0);
     g_SystemData.m_vecSceneBgmRepeat.assign(6, 1);
     g_Database.m_vecBgm.resize(5);
@@ -560,6 +573,13 @@ TEST_F(MainWindowTest, AFailedRestoreClosesTheWindowWithoutTheQuitFlag) {
     g_bRunning = 0;
     DDReleaseSurfaceList(g_lstRunTimeSurfaces);
     g_lstRunTimeSlots.clear();
+    // The failure stays noted until a game loop starts again, and a later
+    // close would not ask: a loop that runs no frame (inactive) and is ended
+    // at once clears it for the tests after this one.
+    g_bActive = 0;
+    ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+    thGame.Exit();
+    EXPECT_FALSE(GameLoopEndedOnAFailure());
 }
 
 namespace {

@@ -238,6 +238,8 @@ protected:
         }
     }
 
+    // Made before SetUp and ended after TearDown: the demo's globals go.
+    testsupport::ScopedDemoGlobals m_globals;
     // Frames run unpaced: the frame waits pass at once.
     platform::FakeClock m_clock;
     testsupport::TempWorkDir m_dir;

@@ -194,6 +194,8 @@ protected:
         return PlayScene()->m_nState == CSCENEPLAY_STAGEEND ? REPLAY_END_CLEAR : REPLAY_END_STREAMS;
     }
 
+    // Made before SetUp and ended after TearDown: the demo's globals go.
+    testsupport::ScopedDemoGlobals m_globals;
     // Frames run unpaced: the frame waits pass at once.
     platform::FakeClock m_clock;
     testsupport::TempWorkDir m_dir;
