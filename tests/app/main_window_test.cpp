@@ -31,6 +31,7 @@
 #include "platform/sdl_events.h"
 #include "platform/sdl_window.h"
 #include "tests/support/end_confirmation.h"
+#include "tests/support/main_window_access.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +112,6 @@ TEST(ActiveState, ShownCountsAsActiveWithoutFocus) {
     EXPECT_EQ(NextActiveState(1, platform::FromSdlEvent(key)), 1);
 }
 
-// The window's ended loop is put back as it was before a test built the
-// window: once ended, the nested pump tells every later main-thread waiter
-// (a stage read, say) to give up.
-struct MainWindowTestAccess {
-    static void SetLoopEnded(bool ended) { g_MainWindow.m_bLoopEnded = ended; }
-};
-
 namespace {
 
 // The first scene of these tests, which run without a game folder: it only
@@ -174,7 +168,7 @@ protected:
         g_SceneManager.DeleteAllScenes();
         DDEnd();
         DDBackEnd() = DDBACKEND{};
-        MainWindowTestAccess::SetLoopEnded(m_bLoopEndedBefore);
+        MainWindowTestAccess::SetLoopEnded(g_MainWindow, m_bLoopEndedBefore);  // put back as found
         g_bQuit = 0;
         g_bClosing = 0;
         g_bActive = 0;

@@ -43,14 +43,8 @@
 #include "tests/media/text/png_golden.h"
 #include "tests/support/demo_template.h"
 #include "tests/support/fixed_screen.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/temp_dir.h"
-
-// Puts the main window's message loop back to running after a test's own
-// Destroy: in the program the window is destroyed once, at the end, but a
-// test that makes and destroys a window goes on in the same process.
-struct MainWindowTestAccess {
-    static void ResumeLoop(cMainWindow& w) { w.m_bLoopEnded = false; }
-};
 
 namespace scenetest {
 
@@ -292,7 +286,7 @@ public:
     ~ScopedGameWindow() {
         if (!m_bMade) return;
         g_MainWindow.Destroy();
-        MainWindowTestAccess::ResumeLoop(g_MainWindow);
+        MainWindowTestAccess::SetLoopEnded(g_MainWindow, false);
     }
     bool Exists() const { return g_MainWindow.m_hWnd != nullptr; }
 
