@@ -15,6 +15,13 @@ extern char** environ;
 
 namespace testsupport {
 
+// The session bus for programs on a test's X server: an address that fails
+// at once. Without one, the bus library starts its autolaunch helper when
+// SDL's video starts, by forking the program; a fork of a sanitized program
+// with several threads can leave that child stuck before its exec, and the
+// program waits on it for good.
+inline constexpr const char* kNoSessionBus = "unix:path=/nonexistent/tovaro-test-session-bus";
+
 struct Child {
     pid_t pid = -1;
 };
@@ -32,7 +39,9 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
         std::string s = *e;
         bool display = s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0;
         bool asan = !asanOptions.empty() && s.rfind("ASAN_OPTIONS=", 0) == 0;
-        if (display || asan || s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+        if (display || asan || s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+            s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
+            continue;
         env.push_back(s);
     }
     if (!asanOptions.empty()) env.push_back("ASAN_OPTIONS=" + asanOptions);
@@ -42,6 +51,7 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
     } else {
         env.push_back("DISPLAY=" + x11Display);
         env.push_back("SDL_VIDEODRIVER=x11");
+        env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
     }
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv, envp;

@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include "tests/support/child_process.h"
+
 #include <chrono>
 #include <string>
 
@@ -80,6 +82,7 @@ public:
     // shown frame is defined for it). The empty text, else what failed.
     std::string InitSdl() const {
         setenv("DISPLAY", m_display.c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

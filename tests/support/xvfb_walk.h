@@ -179,7 +179,7 @@ private:
         for (char** e = environ; *e; ++e) {
             std::string s = *e;
             if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("SDL_", 0) == 0 || s.rfind("ASAN_OPTIONS=", 0) == 0 ||
-                s.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
                 continue;
             env.push_back(s);
         }
@@ -190,6 +190,7 @@ private:
                               "ASAN_OPTIONS=detect_leaks=0"})
             env.emplace_back(s);
         env.push_back("DISPLAY=" + m_display);
+        env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
         const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
         std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr}, envp;
         for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));

@@ -100,10 +100,8 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     Child player = Spawn({exe, game.string()}, runtime.string(), root / "first.err", "", {}, {}, server.Display());
     ASSERT_GT(player.pid, 0);
     // The box is up once the report names the refused file (it is written
-    // just before the box) and the player has a process of its own. A child
-    // seen before the report line is another one: the desktop bus probe of
-    // the video start forks a short-lived child, and a signal sent then would
-    // reach the player before its box is up.
+    // just before the box) and the player has a process of its own; a signal
+    // sent before the line would reach the player before its box is up.
     std::vector<pid_t> box;
     const fs::path report = game / "Report_Game.txt";
     for (int i = 0; i < 6000 && box.empty(); ++i) {
