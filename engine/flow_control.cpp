@@ -94,7 +94,12 @@ void ExecFlowControl(cChara& chara, cFlowCmd& inst) {
     const int id = CmdParam(cmd, 2);
     switch (CmdParam(cmd, 1)) {
         case FLOWSCOPE_THIS:
-            if (cFlow* current = scene->m_lpCurFlow) ApplyToFlow(op, *current, chara, true);
+            // After a same-frame start of another chara's stage-start flow
+            // that flow is the current one: it acts with its own owner.
+            if (cFlow* current = scene->m_lpCurFlow) {
+                cChara* owner = OwnerOf(*current, scene);
+                ApplyToFlow(op, *current, owner ? *owner : chara, true);
+            }
             break;
         case FLOWSCOPE_OTHERS: {
             const cFlow* current = scene->m_lpCurFlow;

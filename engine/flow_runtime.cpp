@@ -63,22 +63,6 @@ cFlow* FindFlowByKey(cChara* owner, cFlow* flow, int32_t key) {
     return nullptr;
 }
 
-// The chara whose flow vector holds the flow: the current chara first, then
-// the players and the live charas; null for a flow outside them.
-cChara* OwnerOf(const cFlow& flow, cScenePlay* scene) {
-    const auto holds = [&](const cChara& c) {
-        for (const cFlow& f : c.m_vFlows)
-            if (&f == &flow) return true;
-        return false;
-    };
-    if (scene->m_lpCurChara && holds(*scene->m_lpCurChara)) return scene->m_lpCurChara;
-    for (cCharaPlayer& p : g_vPlayers)
-        if (holds(p)) return &p;
-    for (cCharaComputer& c : g_lstCharas)
-        if (holds(c)) return &c;
-    return nullptr;
-}
-
 // After a command the flow may have moved (flows added or removed before it)
 // or gone; the scene's current flow follows it. Only the old addresses are
 // compared, never read. The flow's place or null.
@@ -138,6 +122,20 @@ cFlow* RunStageStart(cFlow& start, cChara* owner, cScenePlay* scene) {
 }
 
 }  // namespace
+
+cChara* OwnerOf(const cFlow& flow, cScenePlay* scene) {
+    const auto holds = [&](const cChara& c) {
+        for (const cFlow& f : c.m_vFlows)
+            if (&f == &flow) return true;
+        return false;
+    };
+    if (scene->m_lpCurChara && holds(*scene->m_lpCurChara)) return scene->m_lpCurChara;
+    for (cCharaPlayer& p : g_vPlayers)
+        if (holds(p)) return &p;
+    for (cCharaComputer& c : g_lstCharas)
+        if (holds(c)) return &c;
+    return nullptr;
+}
 
 int32_t& CmdParam(cEdFlowCmd& cmd, long long i) {
     std::vector<int32_t>& v = cmd.m_vecParam;

@@ -47,6 +47,9 @@ void InitAnimeRun(cAnimeRun& run, int anime, int mode, int value, int value2, in
 // Anchor 1 is the bottom centre; anchor 2 is the bottom centre while
 // walking and the centre while flying.
 bool IsBottomAnchor(int anchor, int flying);
+// The chara whose flow vector holds the flow: the scene's current chara
+// first, then the players and the live charas; null for a flow outside them.
+cChara* OwnerOf(const cFlow& flow, cScenePlay* scene);
 // The chara with the object key: the players first, then the live charas.
 cChara* FindCharaById(int key);
 

@@ -460,14 +460,16 @@ void cCharaPlayer::Jump(cFlowCmd& cmd) {
 
 void cCharaPlayer::DrawLight(DDSURFACEDATA* dst, DDSURFACEDATA* mask) {
     if (!m_Def.m_nLightShape || !mask) return;
-    int cx = WrapAdd(m_nScrLeft, m_nDrawWidth / 2);
+    const int cx = WrapAdd(m_nScrLeft, m_nDrawWidth / 2);
     const int cy = WrapAdd(m_nScrTop, m_nDrawHeight / 2);
-    if (m_Def.m_nLightShape == 2 || m_Def.m_nLightShape == 4) {
-        const int f = GetDirSign();
-        cx = WrapAdd(cx, WrapAdd(f * (m_nDrawWidth / 2), -WrapMul(f, m_nLightRadius)));
-    }
     long long sx = mask->nWidth / 2 - static_cast<long long>(cx);
     long long sy = mask->nHeight / 2 - static_cast<long long>(cy);
+    if (m_Def.m_nLightShape == 2 || m_Def.m_nLightShape == 4) {
+        // Ahead of the chara: the shift moves the window over the mask, so
+        // the light starts at the chara's back edge and reaches forward.
+        const long long f = GetDirSign();
+        sx += f * (m_nDrawWidth / 2) - f * m_nLightRadius;
+    }
     sx = std::clamp<long long>(sx, 0, std::max(0, mask->nWidth - 640));
     sy = std::clamp<long long>(sy, 0, std::max(0, mask->nHeight - 480));
     DDBlt(dst, 0, 0, 640, 480, mask, static_cast<int>(sx), static_cast<int>(sy), 1);

@@ -372,6 +372,12 @@ void cScenePlay::StepShots() {
     for (auto it = m_lstShots.begin(); it != m_lstShots.end();) {
         cShot& shot = *it;
         auto next = std::next(it);
+        // A shot flagged to go while the hit pass ran takes no further part.
+        if (shot.m_bFinished) {
+            EraseShot(*this, it);
+            it = next;
+            continue;
+        }
         bool erase = false;
         const bool finished = shot.StepShot() != 0;
         if (IPlayTrace* trace = Service<IPlayTrace>::Find()) trace->ShotStepped(shot, finished);

@@ -257,6 +257,42 @@ TEST_F(FlowControlTest, StageStartFlowRemovedByItsOwnCommandEndsThere) {
     other.m_Def.m_vecFlow.clear();
 }
 
+// A same-frame start of the hero's stage-start flow leaves that flow
+// current; a following "start this flow" acts on it with the hero as its
+// owner: it runs again and ends stopped, and the running chara's own flow
+// (whose key is the same number) keeps its place, its state and its
+// animation run.
+TEST_F(FlowControlTest, ThisFlowAfterAnotherCharasStageStartFlowIsThatFlow) {
+    constexpr int kHeroFlow = 7;
+    CmdExecTable[CMD_FLOW_CONTROL] = LoggedControl;
+    CmdExecTable[CMD_MOVE_STRAIGHT] = CmdExecTable[CMD_PLAY_SE] = Record;
+    g_vPlayers.resize(1);
+    cCharaPlayer& hero = g_vPlayers[0];
+    Give(hero, {{Cmd{CMD_MOVE_STRAIGHT, 1, 1, 1}, Cmd{CMD_PLAY_SE, 2, 1, 1}}}, TRG_STAGE_START);
+    hero.m_Def.m_vecFlow[0].m_nId = kHeroFlow;
+    Give(m_chara, {{Control(FLOWOP_START, FLOWSCOPE_BY_ID, kHeroFlow, 1, 3, 1, 1),
+                    Control(FLOWOP_START, FLOWSCOPE_THIS, 0, 0, 4, 1, 1), Seq(5, 3)}});
+    m_chara.m_vTargets.assign(kTargetSlots, nullptr);
+    m_chara.m_vTargets.at(0) = &hero;
+    cFlow& own = m_chara.m_vFlows[0];
+    const cFlow& g = hero.m_vFlows[0];
+    ASSERT_EQ(own.m_nKey, g.m_nKey);
+    m_chara.m_lstAnimeRuns.emplace_back().m_nOwnerKey = own.m_nKey;
+    StartFlow(own);
+
+    EXPECT_EQ(Passes(1), "1:3 1:2 1:4 1:2 1:5");
+    EXPECT_EQ(g.m_nStartCount, 2u);
+    EXPECT_EQ(g.m_bRunning, 0);
+    EXPECT_EQ(State(m_chara), "r*a");
+    EXPECT_EQ(own.m_nPc, 2);
+    EXPECT_EQ(own.m_vCmds[1].m_bDone, 1);
+    EXPECT_EQ(own.m_vCmds[2].m_bDone, 0);
+    EXPECT_EQ(own.m_vCmds[2].m_nRemaining, 2);
+    EXPECT_EQ(own.m_bAbort, 0);
+    EXPECT_EQ(Passes(2), "1:3 1:2 1:4 1:2 1:5 2:5 3:5");
+    EXPECT_EQ(own.m_bRunning, 0);
+}
+
 // Two stage-start flows that start each other nest until the cap, then stop
 // with a line in the debug log; on a worker thread's stack.
 TEST_F(FlowControlTest, StageStartFlowsStartingEachOtherStopAtTheCap) {

@@ -1,5 +1,5 @@
 // The player's hit-box display and light circle, compared with golden
-// images (UPDATE_GOLDEN=1 writes them).
+// images (UPDATE_GOLDEN=1 writes them), and where a light ahead falls.
 #include <gtest/gtest.h>
 
 #include "base/scene_state.h"
@@ -93,8 +93,9 @@ TEST_F(PlayerGolden, Light) {
     cCharaPlayer none = MakePlayer(1, 0, 0, 0, 0);
     none.DrawLight(&g_BackBuffer, &m_mask);  // no light shape: nothing
     EXPECT_EQ(Compare("player_light_round_d3d32.png", 320, 200), "");
-    // Ahead of a chara facing right, near the screen's corner: the window
-    // is clamped inside the mask.
+    // Ahead of a chara facing right, near the screen's top: the mark lands
+    // the radius ahead of the chara's back edge (x 2 + 40), and the window
+    // is clamped inside the mask at the top.
     DDFillSurface(&g_BackBuffer, 90);
     cCharaPlayer ahead = MakePlayer(1, 0, 0, 2, -30);
     ahead.m_Def.m_nLightShape = 2;
@@ -102,6 +103,48 @@ TEST_F(PlayerGolden, Light) {
     ahead.m_nLightRadius = 40;
     ahead.DrawLight(&g_BackBuffer, &m_mask);
     EXPECT_EQ(Compare("player_light_ahead_d3d32.png", 320, 200), "");
+}
+
+// A light ahead of the chara starts at its back edge and reaches the
+// light's diameter forward, whatever the radius against half the draw
+// width; the mask's square hole shows the lit span along the chara's
+// middle row.
+TEST_F(PlayerGolden, LightAheadStartsAtTheBackEdge) {
+    ASSERT_TRUE(InitAll(1, 32, 0));
+    struct Case {
+        int shape, size, facing, radius;
+    } cases[] = {
+        {2, 1, 1, 8},  {2, 1, 0, 8},  {4, 1, 1, 96}, {4, 1, 0, 96},
+        {2, 1, 1, 96}, {4, 1, 0, 8},  {4, 2, 1, 24}, {2, 2, 0, 80},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << t.shape << " size " << t.size << " facing " << t.facing
+                                        << " radius " << t.radius);
+        const int r = t.radius;
+        DDReleaseSurfaceData(&m_mask);
+        ASSERT_TRUE(DDCreateSurface(&m_mask, 1280 + 2 * r, 960 + 2 * r, 1, 0, 0, 0, 0));
+        DDFillSurface(&m_mask, 200);
+        DDFillRect(&m_mask, 640, 480, 2 * r, 2 * r, 0);
+        DDFillSurface(&g_BackBuffer, 90);
+        cCharaPlayer p = MakePlayer(t.size, 0, 0, 280, 200);
+        p.m_Def.m_nLightShape = static_cast<int8_t>(t.shape);
+        p.m_nFacing = t.facing;
+        p.m_nLightRadius = r;
+        p.DrawLight(&g_BackBuffer, &m_mask);
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DDSurfaceToXrgb8888(&g_BackBuffer, px, w, h));
+        const int row = 200 + p.m_nDrawHeight / 2;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            if ((px[size_t(row) * w + x] & 0xFFFFFF) != gfxtest::PalColor(90)) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        const int back = t.facing ? 280 : 280 + p.m_nDrawWidth - 1;
+        EXPECT_EQ(t.facing ? first : last, back);
+        EXPECT_EQ(last - first + 1, 2 * r);
+    }
 }
 
 }  // namespace

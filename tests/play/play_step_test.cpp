@@ -146,6 +146,31 @@ TEST_F(PlayStepTest, ShotsFallUnlessTheyFly) {
     EXPECT_DOUBLE_EQ(falling.m_dY, 420 + 3 * g);
 }
 
+// A shot flagged as finished (a vanish command while the hit pass was left
+// early by a miss: the hero's death flows run in that window) goes before
+// its trajectory step, whether the hit pass runs after it or not.
+TEST_F(PlayStepTest, AFinishedShotGoesBeforeItsStep) {
+    for (const bool heroDead : {false, true}) {
+        SCOPED_TRACE(heroDead ? "hero dead, hit pass left open" : "hero alive");
+        StageBuilder b(20, 10);
+        b.Hero(2, 5);
+        Start(b);
+        AddShot(1, 620, 420);                   // key 1
+        AddShot(1, 660, 420).m_bFinished = 1;  // key 2
+        HeroChara().m_bDead = heroDead ? 1 : 0;
+        m_scene.m_bInHitPass = heroDead ? 1 : 0;
+        g_trace.clear();
+
+        Frame();
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "shot 1"), 1);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "shot 2"), 0);
+        ASSERT_EQ(m_scene.m_lstShots.size(), 1u);
+        EXPECT_EQ(m_scene.m_lstShots.front().m_nKey, 1);
+        ASSERT_EQ(m_scene.m_vShotGroups.at(1).size(), 1u);
+        EXPECT_EQ(m_scene.m_vShotGroups.at(1).front(), &m_scene.m_lstShots.front());
+    }
+}
+
 TEST_F(PlayStepTest, TimeOutMissesBeforeAnySubStep) {
     StageBuilder b(20, 10);
     b.Hero(2, 5);
