@@ -190,9 +190,9 @@ MoveVelocity VelocityToPoint(const cChara& chara, cFlowCmd& cmd, double speed, i
             dx = offsetX;
             dy = offsetY;
             break;
-        case 2:
-            dx = static_cast<double>(ax.m_nMinPos) + cellCentre + offsetX - cx;
-            dy = static_cast<double>(ay.m_nMinPos) + cellCentre + offsetY - cy;
+        case 2:  // in the stage, from its first cell inside the border (as the warp)
+            dx = ax.m_nBorder * 32.0 + cellCentre + offsetX - cx;
+            dy = ay.m_nBorder * 32.0 + cellCentre + offsetY - cy;
             break;
         case 3:
             dx = ax.m_dPos + cellCentre + offsetX - cx;
