@@ -133,6 +133,7 @@ int NextZoom(int current, int max) {
     return n > max ? 1 : n;
 }
 
+// Once the window is closing the confirmation is not asked again.
 bool CloseNeedsConfirmation(int closing, int freeStage, int editorTest, int windowed, int sceneKind, int quit) {
     return !closing && !freeStage && !editorTest && windowed && sceneKind != SCENE_TITLE && !quit;
 }

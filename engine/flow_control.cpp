@@ -71,7 +71,7 @@ void ExecFlowControl(cChara& chara, cFlowCmd& inst) {
     const cEdFlowCmd& cmd = *inst.m_lpDef;
     cScenePlay* scene = PlayScene();
     const bool report = CmdParam(cmd, 4) != 0;
-    // The guard.
+    // The guard: a condition list is (mode, once), no use flag; one that is there always guards.
     if (const cCondList* guard = cmd.m_spCondList.get()) {
         if (!EvalCondList(guard->m_vecCond, guard->m_nCondMode, &chara, scene->m_lpCurFlowVars)) {
             if (report) WriteCmdResult(2);

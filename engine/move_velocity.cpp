@@ -96,6 +96,7 @@ int ResolveDirection(int code, int facing, int inputChannel, bool collapse) {
 
 int CalcCloneAngle(const cChara& chara, const cEdMove& move) {
     int32_t a = WrapAdd(WrapMul(move.m_nAngleStep, chara.m_nClone), move.m_nAngle);
+    // Mirrored by the facing now (facing right), not by how the chara was placed.
     if (move.m_bMirrorAngle && chara.m_nFacing != 0) a = WrapAdd(360, -a);
     if (a >= 360) a %= 360;
     return a;
@@ -109,6 +110,7 @@ void CalcTargetOffset(const cChara& chara, const cEdMove& move, int& x, int& y) 
         x = move.m_nTargetX * 32 + move.m_nTargetXDot;
         y = move.m_nTargetY * 32 + move.m_nTargetYDot;
     }
+    // Mirrored by the facing now (facing right), not by how the chara was placed.
     if (chara.m_nFacing != 0) {
         if (move.m_bMirrorTargetX) x = -x;
         if (move.m_bMirrorTargetY) y = -y;
@@ -190,9 +192,9 @@ MoveVelocity VelocityToPoint(const cChara& chara, cFlowCmd& cmd, double speed, i
             dx = offsetX;
             dy = offsetY;
             break;
-        case 2:
-            dx = static_cast<double>(ax.m_nMinPos) + cellCentre + offsetX - cx;
-            dy = static_cast<double>(ay.m_nMinPos) + cellCentre + offsetY - cy;
+        case 2:  // in the stage, from its first cell inside the border (as the warp)
+            dx = ax.m_nBorder * 32.0 + cellCentre + offsetX - cx;
+            dy = ay.m_nBorder * 32.0 + cellCentre + offsetY - cy;
             break;
         case 3:
             dx = ax.m_dPos + cellCentre + offsetX - cx;
@@ -264,6 +266,7 @@ void SetupCircleMoveCmd(cFlowCmd& cmd, cChara& chara) {
     if (!move) return;
     auto flip = [](int8_t d) -> int8_t { return d == 0 ? 1 : d == 1 ? 0 : d; };
     int32_t half = 0;
+    // Mirrored by the facing at the set-up (facing right), not by how the chara was placed.
     if (chara.m_nFacing != 0) {
         if (move->m_bMirrorTargetX) {
             cmd.m_nDirection = flip(cmd.m_nDirection);

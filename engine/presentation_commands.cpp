@@ -314,6 +314,7 @@ void DoPlaySe(cChara& chara, const cEdFlowCmd& cmd) {
     if (!cmd.m_bSoundOnScreenOnly || chara.m_bInView) PlayUserSe(P(cmd, 0));
 }
 
+// The first parameter is the repeat flag (not play or stop); the second the music entry.
 void DoPlayBgm(cChara&, const cEdFlowCmd& cmd) { RequestBgm(P(cmd, 1), P(cmd, 0)); }
 
 #define PRESENTATION_EXEC(Name)                            \

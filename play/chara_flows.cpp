@@ -240,6 +240,7 @@ void cChara::RemoveFlow(int i) {
 }
 
 int cChara::RemoveFlowsById(int id) {
+    // ID 0 empties the list and answers 0: a change puts its flows in at the start.
     if (id == 0) {
         for (cFlow& flow : m_vFlows) StopFlow(flow, *this);
         while (!m_vFlows.empty() && !m_Def.m_vecFlow.empty()) EraseFlowRecord(m_vFlows, m_Def.m_vecFlow, 0);

@@ -209,6 +209,7 @@ int SteerToPointY(cObject& self, cFlowCmd& cmd, cObject* target, int ty, int scr
     return arrived;
 }
 
+// A side without an extension ends at the centre; only useExtent with none spans the whole box.
 void RangeInterval(int pos, int size, int before, int after, int useExtent, int& lo, int& hi) {
     const int h = size / 2;
     const int c = WrapAdd(pos, h);

@@ -42,17 +42,15 @@ void ScanStorySlots(cCheckedVector<cSaveSlotInfo>& list) {
     for (long long i = 0; i < static_cast<long long>(list.size()); ++i) {
         std::string name;
         StorySlotFileName(name, static_cast<int>(i));
-        cDataFileIn in;
-        if (!in.Open(name)) {
+        // Read as a continue would read it: a slot that would be refused
+        // there (missing, newer, or damaged) is free, so that a new game
+        // can always be started in it.
+        cGameProgress temp;
+        if (!temp.LoadFile(name)) {
             list.at(i).m_bUsed = 0;
             NoteUnreadableSlot(name);
             continue;
         }
-        // A damaged body still marks the slot as used; what was read of the
-        // save time is shown.
-        cGameProgress temp;
-        const bool read = temp.Load(in.Reader(), in.Context());
-        if (!in.Check() || !read) NoteUnreadableSlot(name);
         SetSlotInfo(list.at(i), temp);
     }
 }
@@ -81,7 +79,7 @@ bool cGameProgress::SaveStorySlot(int n) {
 }
 
 // A slot that cannot be read whole is not loaded: half a story would start
-// from a place the game never saved. The slot list shows it as it read.
+// from a place the game never saved. The slot list shows it as free.
 int cGameProgress::LoadStorySlot(int n) {
     std::string name;
     StorySlotFileName(name, n);

@@ -14,7 +14,7 @@ inline constexpr int kStorySlotCount = 99;
 // Summary of one slot; never written to a file.
 class cSaveSlotInfo : public cRecord<cSaveSlotInfo> {
 public:
-    int32_t m_bUsed = 0;  // the slot's file exists and was read
+    int32_t m_bUsed = 0;  // the slot's file exists and was read whole
     SaveTime m_stTime = {};
 
     template <class F>
@@ -30,9 +30,9 @@ extern cCheckedVector<cSaveSlotInfo> g_SaveSlots;
 void StorySlotFileName(std::string& out, int n);
 void SetSlotInfo(cSaveSlotInfo& info, const cGameProgress& progress);
 cCheckedVector<cSaveSlotInfo> MakeSlotInfoList(int n);
-// Refreshes every entry from the slot files: a file that cannot be opened
-// (missing or newer than this program) is not used; one that opens counts
-// as used with whatever save time could be read. A file that is there but
-// was not read whole is kept aside before the first save over it
+// Refreshes every entry from the slot files: a file that cannot be read
+// whole (missing, newer than this program, or damaged) is not used, so
+// that a new game may take the slot. A file that is there but was not read
+// whole is kept aside before the first save over it
 // (records/damaged_files.h).
 void ScanStorySlots(cCheckedVector<cSaveSlotInfo>& list);

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "engine/move_commands.h"
 #include "engine/warp.h"
 #include "play/chara_draw.h"
 #include "play/chara_effect_handlers.h"
+#include "play/object_steering.h"
 #include "media/input/input_list.h"
 #include "records/ed_move.h"
 #include "tests/engine/command_world.h"
@@ -177,6 +179,57 @@ TEST_F(WarpTest, ToCoordinates) {
             EXPECT_EQ(m_self->m_Draw.anFixedPos[0], m_self->m_nScrLeft);
             EXPECT_EQ(m_self->m_Draw.anFixedPos[1], m_self->m_nScrTop);
         }
+    }
+}
+
+// On a stage whose scroll range has a left and a top limit, a move toward an
+// absolute point and an absolute warp to the same point go to the same
+// place: both count from the stage's first cell inside its border, as the
+// set-up places charas, not from the limit.
+TEST_F(WarpTest, AbsoluteMoveAndWarpAgreeOnAStageWithAScrollLimit) {
+    cScrollAxis& ax = m_scene.m_ScrollX;
+    cScrollAxis& ay = m_scene.m_ScrollY;
+    ax.SetRange(6, 0, 1, 0);
+    ay.SetRange(2, 0, 1, 0);
+    ASSERT_NE(ax.m_nMinPos, ax.m_nBorder * 32);
+    ASSERT_NE(ay.m_nMinPos, ay.m_nBorder * 32);
+    ax.m_dPos = ax.m_nMinPos;
+    ay.m_dPos = ay.m_nMinPos;
+    struct Case {
+        const char* name;
+        int unit, x, xDot, y, yDot;
+    };
+    const Case cases[] = {
+        {"cells", 0, 9, 0, 5, 0},
+        {"cells and dots", 0, 8, 7, 4, 11},
+        {"dots", 1, 300, 0, 150, 0},
+    };
+    auto centre = [&] {
+        return std::make_pair(ScreenBoxCentreX(*m_self) + ax.m_dPos, ScreenBoxCentreY(*m_self) + ay.m_dPos);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        charatest::PlaceOnScreen(*m_self, 600, 500, 32, 32);
+        const cEdFlowCmd warp = Warp([&](cEdMove& m) { Coords(m, 1, k.unit, k.x, k.xDot, k.y, k.yDot); });
+        cEdMove move = *warp.m_spMove;  // the same target fields
+        move.m_nCoordMode = 2;          // a move's kind of absolute point
+        int ox = 0, oy = 0;
+        CalcTargetOffset(*m_self, move, ox, oy);
+        cFlowCmd inst;
+        const auto from = centre();
+        const MoveVelocity toward = VelocityToPoint(*m_self, inst, 1.0, ox, oy, move);
+        ASSERT_TRUE(DoWarp(*m_self, warp, 0));
+        const auto to = centre();
+        const double dx = to.first - from.first, dy = to.second - from.second;
+        const double dist = std::hypot(dx, dy);
+        ASSERT_GT(dist, 0.0);
+        // The move heads where the warp put the chara, and has no way left
+        // to go from there.
+        EXPECT_NEAR(toward.vx, dx / dist, 1e-12);
+        EXPECT_NEAR(toward.vy, dy / dist, 1e-12);
+        const MoveVelocity there = VelocityToPoint(*m_self, inst, 1.0, ox, oy, move);
+        EXPECT_EQ(there.vx, 0.0);
+        EXPECT_EQ(there.vy, 0.0);
     }
 }
 

@@ -110,7 +110,8 @@ TEST_F(SaveSlotsTest, ScanMarksReadableSlots) {
     ASSERT_TRUE(p.SaveStorySlot(0));
     const auto good = p.SaveBytes();
     // Slot 2: a newer format; slot 3: a damaged body whose save time is
-    // still readable (cut inside the vectors that follow it).
+    // still readable (cut inside the vectors that follow it). Neither can be
+    // continued, so both are free.
     auto newer = good;
     player_test::Set32(newer, 0, 1001);
     m_dir.WriteFile("user_data/story/Story03.dat", std::string(newer.begin(), newer.end()));
@@ -128,15 +129,14 @@ TEST_F(SaveSlotsTest, ScanMarksReadableSlots) {
     EXPECT_EQ(list[0].m_stTime, p.m_stSaveTime);
     EXPECT_EQ(list[1].m_bUsed, 0);
     EXPECT_EQ(list[2].m_bUsed, 0);
-    EXPECT_EQ(list[3].m_bUsed, 1);
-    EXPECT_EQ(list[3].m_stTime, p.m_stSaveTime);
+    EXPECT_EQ(list[3].m_bUsed, 0);
     EXPECT_EQ(list[4].m_bUsed, 0);
     cGameProgress q;
-    EXPECT_EQ(q.LoadStorySlot(3), 0);  // used, but refused when loaded
+    EXPECT_EQ(q.LoadStorySlot(3), 0);  // refused when loaded, as the list says
 }
 
-// A slot written by a newer version shows as unused, and one whose body
-// breaks off as used; neither is lost to the next save into that slot.
+// A slot written by a newer version or whose body breaks off shows as
+// unused; neither is lost to the next save into that slot.
 TEST_F(SaveSlotsTest, UnreadableSlotIsKeptBeforeTheFirstSaveOverIt) {
     ASSERT_TRUE(CreateReport((m_dir.Path() / "Report_Game.txt").string()));
     ForgetDamagedFiles();
@@ -149,11 +149,10 @@ TEST_F(SaveSlotsTest, UnreadableSlotIsKeptBeforeTheFirstSaveOverIt) {
         const char* name;
         int slot;
         std::string bytes;
-        int used;
     };
     const Case cases[] = {
-        {"newer version", 2, std::string(newer.begin(), newer.end()), 0},
-        {"body breaks off", 3, std::string(good.begin(), good.end() - 30), 1},
+        {"newer version", 2, std::string(newer.begin(), newer.end())},
+        {"body breaks off", 3, std::string(good.begin(), good.end() - 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +162,7 @@ TEST_F(SaveSlotsTest, UnreadableSlotIsKeptBeforeTheFirstSaveOverIt) {
         m_dir.WriteFile(rel, c.bytes);
         ScanStorySlots(g_SaveSlots);
         ScanStorySlots(g_SaveSlots);  // scanned again before every slot list
-        EXPECT_EQ(g_SaveSlots.at(c.slot).m_bUsed, c.used);
+        EXPECT_EQ(g_SaveSlots.at(c.slot).m_bUsed, 0);
         cGameProgress q;
         EXPECT_EQ(q.LoadStorySlot(c.slot), 0);
         EXPECT_FALSE(m_dir.Exists(rel + ".damaged"));

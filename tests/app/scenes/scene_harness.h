@@ -38,6 +38,7 @@
 #include "platform/input_source.h"
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
+#include "records/damaged_files.h"
 #include "records/system_data.h"
 #include "tests/media/input/fake_input_source.h"
 #include "tests/media/text/png_golden.h"
@@ -175,6 +176,8 @@ public:
         g_SceneState.m_nSelectRow = 0;
         g_SceneState.m_nSelectTop = 0;
         cSceneWorldMap::s_nHeroFrame = 0;
+        // Files noted as damaged by an earlier run are not this game's.
+        ForgetDamagedFiles();
         testsupport::FixScreen(1920, 1080, o.windowMode ? o.bpp : 32);
         if (o.english) {
             std::filesystem::copy(EnglishDemoTemplate(), m_dir.Path(), std::filesystem::copy_options::recursive);
@@ -208,6 +211,7 @@ public:
         Service<IPresentPacing>::Restore();
         if (m_bStarted) AppEnd();
         ResetSceneFactories();
+        ForgetDamagedFiles();
         testsupport::FixScreen(0, 0);
         g_bQuit = 0;
     }

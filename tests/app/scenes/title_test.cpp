@@ -260,13 +260,16 @@ TEST_F(TitleSlots, NewGameNeedsAFreeSlot) {
     EXPECT_EQ(t->m_nListRows, 10);
     EXPECT_EQ(g_MenuCursor.Depth(), 2);
     EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
-    // Used, damaged (counts as used) and used again: refused.
+    // Used slots are refused (0 and 2); the damaged slot 1 is passed over
+    // here and taken below.
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(g_MenuCursor.Cur().m_nY, slot);
-        run.Tap(kKeyDecide);
-        EXPECT_EQ(run.State(), 2);
-        EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 3"}));
+        if (slot != 1) {
+            run.Tap(kKeyDecide);
+            EXPECT_EQ(run.State(), 2);
+            EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 3"}));
+        }
         run.Tap(platform::VK_DOWN);
         EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"DS_PlayCursorSE 8 3"}));
     }
@@ -277,13 +280,17 @@ TEST_F(TitleSlots, NewGameNeedsAFreeSlot) {
     run.Tap(platform::VK_LEFT);
     EXPECT_EQ(t->m_nListTop, 0);
     EXPECT_EQ(g_MenuCursor.Cur().m_nY, 3);
+    // A slot that cannot be read whole is free for a new game.
+    run.Tap(platform::VK_UP);
+    run.Tap(platform::VK_UP);
+    EXPECT_EQ(g_MenuCursor.Cur().m_nY, 1);
     run.Sounds();
     run.Tap(kKeyDecide);
     EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
     const FakeVisit* v = StepUntilVisit(run);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->kind, SCENE_WORLDMAP);
-    EXPECT_EQ(v->progress.m_nSlot, 3);
+    EXPECT_EQ(v->progress.m_nSlot, 1);
     EXPECT_EQ(v->progress.m_bSlotSave, 1);
     EXPECT_EQ(v->progress.m_nScore, 0);
     EXPECT_EQ(v->progress.m_nMapX, g_WorldMap.m_nStartX);
@@ -371,15 +378,12 @@ TEST_F(TitleSlots, SaveModes0And2WithoutLists) {
     EXPECT_EQ(v->progress.m_nSlot, 0);
     EXPECT_EQ(v->progress.m_bSlotSave, 1);
 
-    // Save mode 2 with a damaged slot 0: sound 3 and back to the menu row.
+    // Save mode 2 with a damaged slot 0: the slot is free, so the title
+    // offers a new game in it and no continue.
     WriteDamagedSlot(run, 0);
-    ASSERT_NE(NewTitle(run, TITLE_CONTINUE), nullptr);
-    run.Tap(kKeyDecide);
-    run.Step();
-    EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1", "PlaySe 3"}));
-    EXPECT_EQ(run.State(), 1);
-    EXPECT_EQ(g_MenuCursor.Depth(), 1);
-    EXPECT_TRUE(run.m_visits.empty());
+    t = NewTitle(run, TITLE_CONTINUE);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Actions(t), (std::vector<int>{0, 2, 3, 4, 5, 6}));
 
     // New games without a list: save mode 2 saves into slot 0, mode 0 never.
     for (int mode : {2, 0}) {

@@ -8,6 +8,7 @@
 #include "app/scene_manager.h"
 #include "tests/app/scenes/world_map_harness.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -312,6 +313,68 @@ TEST(WorldMap, EntryThatMustBePlayedStartsAfterTheFadeInButNotFromTheMapMenu) {
     EXPECT_EQ(v->progress.m_nSeriesIndex, 2);
     EXPECT_EQ(v->progress.m_nMapCursorX, 3);
     EXPECT_EQ(v->progress.m_nSlot, 0);
+}
+
+// A one-slot game whose only slot was cut short: the title offers a new
+// game in it (not a continue it would refuse), the game plays and saves, and
+// the cut file is kept beside the new one; the report names it once.
+TEST(WorldMap, OneSlotGameWithACutSlotStartsANewGameAndKeepsTheOldFile) {
+    MapRun run;
+    ASSERT_TRUE(run.Started());
+    g_WorldMap = FixtureMap();
+    g_WorldMap.m_nStartX = 3;  // a new game starts on a stage that must be played
+    g_SystemData.m_nSaveMode = 2;
+    for (cCmd& item : g_SystemData.m_vecTitleMenu) item.m_nEnabled = 1;
+    cGameProgress old;
+    old.Reset(g_SystemData.m_nStageCount);
+    old.m_nScore = 777;
+    const std::vector<uint8_t> whole = old.SaveBytes();
+    const std::string cut(whole.begin(), whole.end() - 40);
+    run.Dir().WriteFile("user_data/story/Story01.dat", cut);
+
+    // The title, twice (its scan runs at each start).
+    std::vector<int> actions;
+    for (int start = 0; start < 2; ++start) {
+        g_SceneManager.DeleteAllScenes();
+        g_SceneState.m_nSceneKind = SCENE_TITLE;
+        g_SceneState.g_nGameType = TITLE_NEWGAME;
+        ASSERT_TRUE(run.StepUntilState(1));
+        auto* title = dynamic_cast<cSceneTitle*>(g_SceneManager.SceneOf(SCENE_TITLE));
+        ASSERT_NE(title, nullptr);
+        actions.assign(title->m_aItemAction, title->m_aItemAction + title->m_nItems);
+        EXPECT_EQ(actions.front(), TITLE_NEWGAME);
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), TITLE_CONTINUE), 0);
+    }
+    EXPECT_EQ(g_SaveSlots.at(0).m_bUsed, 0);
+    run.Step();
+    run.Tap(kKeyDecide);  // new game, into slot 0 at once
+    const StoryVisit* v = run.StepUntilPlay(120);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->progress.m_nSlot, 0);
+    EXPECT_EQ(v->progress.m_nScore, 0);
+    ASSERT_TRUE(run.StepUntilScene(SCENE_WORLDMAP));  // saved on the way back
+
+    EXPECT_EQ(run.Dir().ReadFile("user_data/story/Story01.dat.damaged"), cut);
+    EXPECT_FALSE(run.Dir().Exists("user_data/story/Story01.dat.damaged2"));
+    cGameProgress back;
+    ASSERT_TRUE(back.LoadFile("user_data\\story\\Story01.dat"));
+    EXPECT_EQ(back.m_nSlot, 0);
+    EXPECT_EQ(back.m_vecOpened.at(2), 1);
+    const std::string report = run.Dir().ReadFile("Report_Game.txt");
+    auto count = [&report](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Story01.dat:"), 1u) << report;
+    EXPECT_EQ(count("Story01.dat.damaged"), 1u) << report;
+
+    // The slot now holds the game: the title offers to continue it.
+    g_SceneManager.DeleteAllScenes();
+    g_SceneState.m_nSceneKind = SCENE_TITLE;
+    ASSERT_TRUE(run.StepUntilState(1));
+    EXPECT_EQ(g_SaveSlots.at(0).m_bUsed, 1);
+    EXPECT_EQ(dynamic_cast<cSceneTitle*>(g_SceneManager.SceneOf(SCENE_TITLE))->m_aItemAction[0], TITLE_CONTINUE);
 }
 
 TEST(WorldMap, LivesAStageStartsWith) {
