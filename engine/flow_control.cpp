@@ -22,7 +22,8 @@
 
 namespace {
 
-// One operation on one flow of `owner`; own: the owner runs the command.
+// One operation on one flow of `owner`; own: the deletion waits for the
+// owner's next update (the flow may be the one running now).
 void ApplyToFlow(int op, cFlow& flow, cChara& owner, bool own) {
     switch (op) {
         case FLOWOP_START:
@@ -95,7 +96,8 @@ void ExecFlowControl(cChara& chara, cFlowCmd& inst) {
     switch (CmdParam(cmd, 1)) {
         case FLOWSCOPE_THIS:
             // After a same-frame start of another chara's stage-start flow
-            // that flow is the current one: it acts with its own owner.
+            // that flow is the current one: it acts with its own owner, and
+            // a deletion of it waits for that owner's update.
             if (cFlow* current = scene->m_lpCurFlow) {
                 cChara* owner = OwnerOf(*current, scene);
                 ApplyToFlow(op, *current, owner ? *owner : chara, true);
