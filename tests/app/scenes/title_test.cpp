@@ -253,47 +253,54 @@ protected:
 };
 
 TEST_F(TitleSlots, NewGameNeedsAFreeSlot) {
-    ASSERT_NE(NewTitle(run, TITLE_NEWGAME), nullptr);
-    run.Tap(kKeyDecide);
-    EXPECT_EQ(run.State(), 2);
-    cSceneTitle* t = Title();
-    EXPECT_EQ(t->m_nListRows, 10);
-    EXPECT_EQ(g_MenuCursor.Depth(), 2);
-    EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
-    // Used slots are refused (0 and 2); the damaged slot 1 is passed over
-    // here and taken below.
-    for (int slot = 0; slot < 3; ++slot) {
-        SCOPED_TRACE(slot);
-        EXPECT_EQ(g_MenuCursor.Cur().m_nY, slot);
-        if (slot != 1) {
+    // The first free slot takes the new game; every used slot above it is
+    // refused on the way down.
+    struct Case {
+        const char* name;
+        bool slot1Readable;
+        int wantSlot;
+    };
+    const Case cases[] = {
+        {"a slot that cannot be read whole is free", false, 1},
+        {"slot 1 readable and used: the missing slot 3", true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.slot1Readable) WriteSlot(1, 222);
+        ASSERT_NE(NewTitle(run, TITLE_NEWGAME), nullptr);
+        run.Tap(kKeyDecide);
+        EXPECT_EQ(run.State(), 2);
+        cSceneTitle* t = Title();
+        EXPECT_EQ(t->m_nListRows, 10);
+        EXPECT_EQ(g_MenuCursor.Depth(), 2);
+        EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
+        for (int slot = 0; slot < c.wantSlot; ++slot) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(g_MenuCursor.Cur().m_nY, slot);
             run.Tap(kKeyDecide);
             EXPECT_EQ(run.State(), 2);
             EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 3"}));
+            run.Tap(platform::VK_DOWN);
+            EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"DS_PlayCursorSE 8 3"}));
         }
-        run.Tap(platform::VK_DOWN);
-        EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"DS_PlayCursorSE 8 3"}));
+        // Paging by 9 over the 99 slots, and back.
+        run.Tap(platform::VK_RIGHT);
+        EXPECT_EQ(t->m_nListTop, 9);
+        EXPECT_EQ(g_MenuCursor.Cur().m_nY, c.wantSlot + 9);
+        run.Tap(platform::VK_LEFT);
+        EXPECT_EQ(t->m_nListTop, 0);
+        EXPECT_EQ(g_MenuCursor.Cur().m_nY, c.wantSlot);
+        run.Sounds();
+        run.Tap(kKeyDecide);
+        EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
+        const FakeVisit* v = StepUntilVisit(run);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->kind, SCENE_WORLDMAP);
+        EXPECT_EQ(v->progress.m_nSlot, c.wantSlot);
+        EXPECT_EQ(v->progress.m_bSlotSave, 1);
+        EXPECT_EQ(v->progress.m_nScore, 0);
+        EXPECT_EQ(v->progress.m_nMapX, g_WorldMap.m_nStartX);
     }
-    // Paging by 9 over the 99 slots, and back.
-    run.Tap(platform::VK_RIGHT);
-    EXPECT_EQ(t->m_nListTop, 9);
-    EXPECT_EQ(g_MenuCursor.Cur().m_nY, 12);
-    run.Tap(platform::VK_LEFT);
-    EXPECT_EQ(t->m_nListTop, 0);
-    EXPECT_EQ(g_MenuCursor.Cur().m_nY, 3);
-    // A slot that cannot be read whole is free for a new game.
-    run.Tap(platform::VK_UP);
-    run.Tap(platform::VK_UP);
-    EXPECT_EQ(g_MenuCursor.Cur().m_nY, 1);
-    run.Sounds();
-    run.Tap(kKeyDecide);
-    EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1"}));
-    const FakeVisit* v = StepUntilVisit(run);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->kind, SCENE_WORLDMAP);
-    EXPECT_EQ(v->progress.m_nSlot, 1);
-    EXPECT_EQ(v->progress.m_bSlotSave, 1);
-    EXPECT_EQ(v->progress.m_nScore, 0);
-    EXPECT_EQ(v->progress.m_nMapX, g_WorldMap.m_nStartX);
 }
 
 TEST_F(TitleSlots, CancelGoesBackToTheMenuRow) {
@@ -384,6 +391,20 @@ TEST_F(TitleSlots, SaveModes0And2WithoutLists) {
     t = NewTitle(run, TITLE_CONTINUE);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Actions(t), (std::vector<int>{0, 2, 3, 4, 5, 6}));
+
+    // Save mode 2 with a readable slot 0 that resumes a stage file that does
+    // not exist: continue is offered, then refused with sound 3 and back to
+    // the menu row, the progress left as it was.
+    WriteSlot(0, 111, 1);
+    ASSERT_NE(NewTitle(run, TITLE_CONTINUE), nullptr);
+    g_Progress.m_nScore = -5;
+    run.Tap(kKeyDecide);
+    run.Step();
+    EXPECT_EQ(run.Sounds(), (std::vector<std::string>{"PlaySe 1", "PlaySe 3"}));
+    EXPECT_EQ(run.State(), 1);
+    EXPECT_EQ(g_MenuCursor.Depth(), 1);
+    EXPECT_TRUE(run.m_visits.empty());
+    EXPECT_EQ(g_Progress.m_nScore, -5);
 
     // New games without a list: save mode 2 saves into slot 0, mode 0 never.
     for (int mode : {2, 0}) {
