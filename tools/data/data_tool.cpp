@@ -25,6 +25,7 @@
 #include "records/common_palette.h"
 #include "tools/data/data_kinds.h"
 #include "records/database.h"
+#include "records/ed_flow_refs.h"
 #include "records/system_data.h"
 #include "saved/replay/replay_file.h"
 #include "records/stage.h"
@@ -90,6 +91,10 @@ void LoadGameContext(bool warn) {
         if (FileExists(path) && !rec.LoadFile(path)) warning(LastDataFileError() + " (the defaults are used)");
     };
     load(g_SystemData, PATH_SYSTEM);
+    // Flows marked for test plays are kept or dropped as the player's
+    // start-up decides for this game (the tool is no editor's test play):
+    // every palette and stage read from here on, and so what resave writes.
+    SetTestPlayFlowPolicy(false, g_SystemData.m_bKeepFlaggedFlows != 0);
     load(g_WorldMap, PATH_WORLDMAP);
     load(g_CommonPalette, PATH_COMMONPALETTE);
     if (!warn) Service<platform::IMessageBox>::Install(loud);
