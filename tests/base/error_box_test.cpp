@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "base/quit.h"
 #include "platform/child_processes.h"
 #include "platform/message_box.h"
 
@@ -64,7 +65,8 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpGoesToTheProgramsHandlerAndTheProgramGoesOn
         SCOPED_TRACE(sig);
         // Exit codes: 0 all as it should be; 2 the box did not report its
         // close; 3 the program's handler missed the signal; 4 a later box was
-        // shown; 5 the handler was not put back. 1 is the end on the signal.
+        // shown; 5 the handler was not put back; 6 the end saves are not
+        // kept. 1 is the end on the signal.
         EXPECT_EXIT(
             {
                 struct sigaction own {};
@@ -80,13 +82,15 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpGoesToTheProgramsHandlerAndTheProgramGoesOn
                 }).detach();
                 if (ErrorBox("unanswered") != -1) _exit(2);
                 if (g_nCaught != sig) _exit(3);
-                // The program is ending: a box on its way there is not waited for.
+                // The program is ending: a box on its way there is not waited
+                // for, and a failed allocation still keeps the end saves.
                 static platform::cMessageBoxFn stuck([](const std::string&, const std::string&, int) {
                     _exit(4);
                     return platform::IDOK;
                 });
                 Service<platform::IMessageBox>::Install(&stuck);
-                ErrorBox("on the way to the end");
+                AllocationFailureExit("on the way to the end");
+                if (!g_bQuit || !QuitKeepsEndSaves()) _exit(6);
                 struct sigaction now {};
                 sigaction(sig, nullptr, &now);
                 _exit(now.sa_handler == Catch ? 0 : 5);
