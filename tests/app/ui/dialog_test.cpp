@@ -173,8 +173,9 @@ TEST_F(UiWindowTest, CloseBoxAndSignalCloseWithoutReading) {
 // the program still saves the user's files.
 TEST_F(UiWindowTest, ASignalClosesAnErrorBoxAndTheCloseSequenceRunsNext) {
     if (!SignalsReachSdl()) GTEST_SKIP() << "SDL has no signal handlers here";
-    platform::cMessageBoxFn inTheWindow(
-        [](const std::string& text, const std::string& caption, int type) { return ui::UiMessageBox(text, caption, type); });
+    platform::cMessageBoxFn inTheWindow([](const std::string& text, const std::string& caption, int type) {
+        return ui::UiMessageBox(text, caption, type);
+    });
     ServiceScope<platform::IMessageBox> boxes(inTheWindow);
     {
         Script script({[] { std::raise(SIGTERM); }});
