@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -90,7 +91,13 @@ public:
         std::call_once(g_wakeMade, [] {
             if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
         });
-        if (g_wake[0] >= 0) g_closer = std::thread(CloseBoxesAfterASignal);
+        if (g_wake[0] >= 0) {
+            try {
+                g_closer = std::thread(CloseBoxesAfterASignal);
+            } catch (const std::system_error&) {
+                // No thread to spare: a box in the window still ends on the signal.
+            }
+        }
         struct sigaction sa {};
         sa.sa_sigaction = OnSignalWithABoxUp;
         sa.sa_flags = SA_SIGINFO;
