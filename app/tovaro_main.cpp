@@ -249,7 +249,8 @@ int main(int argc, char** argv) {
         if (g_bEditorTest) NotifyEditorExit(0);
         g_MainWindow.Destroy();
         platform::EndVideo();
-        return BootCancelled() ? 0 : 1;  // the user's choice, not a failure
+        // The user's choice is no failure; a signal that closed an error box is.
+        return BootCancelled() && !BoxEndingSignal() ? 0 : 1;
     }
     g_bRunning = 1;
     if (!thGame.Start(GameLoop, nullptr)) {
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
     AppEnd();
     Service<platform::IMessageBox>::Restore();
     platform::EndVideo();
-    // A run that ended on a fatal error says so to the shell.
-    return status != 0 ? status : (g_bQuit ? 1 : 0);
+    // A run that ended on a fatal error, or on a signal while an error box
+    // was up, says so to the shell.
+    return status != 0 ? status : (g_bQuit || BoxEndingSignal() ? 1 : 0);
 }

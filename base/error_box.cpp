@@ -1,43 +1,121 @@
 #include "base/error_box.h"
 
 #include "base/quit.h"
+#include "platform/child_processes.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <mutex>
-#include <unistd.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-// While an error box is up, SIGTERM and SIGINT close it by ending the
-// program with the failure status: an unattended run must not wait for a
-// click. The handlers in place before come back when the last box closes.
+// While an error box is up, SIGTERM and SIGINT must not wait for a click: an
+// unattended run has nobody to give it. A program with signal handlers of its
+// own (the player: its window ends in order on a signal) gets the signal as
+// always, the box is closed and the program goes on to its ordinary end, with
+// the saves made there. Without handlers of its own the program ends at once
+// with the failure status, as a signal would have ended it. The handlers in
+// place before come back when the last box closes.
 constexpr int kBoxFailureStatus = 1;
 
-std::mutex g_boxSignalMutex;
-int g_nBoxesUp = 0;
+std::mutex g_boxLifeMutex;  // the first box's set-up and the last one's end
+std::atomic<int> g_nBoxesUp{0};
 struct sigaction g_oldTerm, g_oldInt;
+int g_wake[2] = {-1, -1};  // the signal handler wakes the box closer here (kept open)
+std::once_flag g_wakeMade;
+std::thread g_closer;
+// The signal that closed a box; from then on the program is on its way to its
+// end and no later box is waited for.
+std::atomic<int> g_nEndingSignal{0};
 
-void EndOnSignal(int) { _exit(kBoxFailureStatus); }
+bool IsAHandler(const struct sigaction& sa) {
+    if (sa.sa_flags & SA_SIGINFO) return sa.sa_sigaction != nullptr;
+    return sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
+}
+
+void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const struct sigaction old = sig == SIGTERM ? g_oldTerm : g_oldInt;
+    if (!IsAHandler(old)) _exit(kBoxFailureStatus);
+    g_nEndingSignal = sig;
+    if (old.sa_flags & SA_SIGINFO)
+        old.sa_sigaction(sig, info, context);
+    else
+        old.sa_handler(sig);
+    // A handler may put itself back in place (as signal() does); this one
+    // stays while a box is up.
+    struct sigaction sa {};
+    sa.sa_sigaction = OnSignalWithABoxUp;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    const char wake = 1;
+    if (g_wake[1] >= 0 && write(g_wake[1], &wake, 1) < 0) {
+        // Full: the closer is woken already.
+    }
+    errno = savedErrno;
+}
+
+// The system's box runs in a process of its own that the showing thread
+// waits for: after a signal it is ended, again and again until no box is up
+// (a box may be about to show when the signal comes).
+void CloseBoxesAfterASignal() {
+    for (;;) {
+        pollfd p{g_wake[0], POLLIN, 0};
+        poll(&p, 1, g_nEndingSignal ? 50 : -1);
+        char buf[16];
+        ssize_t n;
+        bool stop = false;
+        while ((n = read(g_wake[0], buf, sizeof buf)) > 0)
+            for (ssize_t i = 0; i < n; ++i) stop = stop || buf[i] == 0;
+        if (stop) return;
+        if (g_nEndingSignal) platform::KillForkedChildren();
+    }
+}
 
 class cSignalsEndTheBox {
 public:
     cSignalsEndTheBox() {
-        std::lock_guard<std::mutex> lock(g_boxSignalMutex);
+        std::lock_guard<std::mutex> lock(g_boxLifeMutex);
         if (g_nBoxesUp++ > 0) return;
+        std::call_once(g_wakeMade, [] {
+            if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+        });
+        if (g_wake[0] >= 0) {
+            try {
+                g_closer = std::thread(CloseBoxesAfterASignal);
+            } catch (const std::system_error&) {
+                // No thread to spare: a box in the window still ends on the signal.
+            }
+        }
         struct sigaction sa {};
-        sa.sa_handler = EndOnSignal;
+        sa.sa_sigaction = OnSignalWithABoxUp;
+        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGTERM, &sa, &g_oldTerm);
         sigaction(SIGINT, &sa, &g_oldInt);
     }
     ~cSignalsEndTheBox() {
-        std::lock_guard<std::mutex> lock(g_boxSignalMutex);
+        std::lock_guard<std::mutex> lock(g_boxLifeMutex);
         if (--g_nBoxesUp > 0) return;
         sigaction(SIGTERM, &g_oldTerm, nullptr);
         sigaction(SIGINT, &g_oldInt, nullptr);
+        if (g_closer.joinable()) {
+            const char stop = 0;
+            while (write(g_wake[1], &stop, 1) < 0 && errno == EINTR) {
+            }
+            g_closer.join();
+        }
     }
     cSignalsEndTheBox(const cSignalsEndTheBox&) = delete;
     cSignalsEndTheBox& operator=(const cSignalsEndTheBox&) = delete;
@@ -53,9 +131,13 @@ int ShowMessageBox(const std::string& text, const std::string& caption, int type
 
 int ErrorBox(const std::string& text) {
     NotifyErrorText(text);
+    if (g_nEndingSignal) return platform::IDOK;
     const cSignalsEndTheBox signalsEnd;
     return ShowMessageBox(text, SJ("エラー"), platform::MB_OK);
 }
+
+int BoxEndingSignal() { return g_nEndingSignal; }
+void ForgetBoxEndingSignal() { g_nEndingSignal = 0; }
 
 int ErrorBoxf(const char* format, ...) {
     va_list ap;

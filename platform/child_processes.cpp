@@ -1,9 +1,13 @@
 #include "platform/child_processes.h"
 
+#include <dirent.h>
+
 #include <csignal>
+#include <fstream>
 #include <mutex>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <string>
 #include <unistd.h>
 
 namespace platform {
@@ -26,6 +30,23 @@ void EndForkedChildrenWithProgram() {
         g_parent = getpid();
         pthread_atfork(nullptr, nullptr, TieChildToParent);
     });
+}
+
+int KillForkedChildren() {
+    // Each thread's children are listed by the kernel under its task entry.
+    int killed = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return 0;
+    while (dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + e->d_name + "/children";
+        std::ifstream list(path);
+        pid_t pid = 0;
+        while (list >> pid)
+            if (pid > 0 && kill(pid, SIGKILL) == 0) ++killed;
+    }
+    closedir(tasks);
+    return killed;
 }
 
 }  // namespace platform

@@ -9,4 +9,8 @@ namespace platform {
 // ends (once is enough; later calls do nothing).
 void EndForkedChildrenWithProgram();
 
+// Kills (SIGKILL) every running child of this process, of whichever thread
+// forked it; the number killed.
+int KillForkedChildren();
+
 }  // namespace platform

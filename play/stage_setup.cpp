@@ -455,6 +455,10 @@ void cScenePlay::SetupStage(int restart, int newStage) {
         SetQuitAndClose();
         m_bInSetup = 0;
     };
+    const auto failKeepingEndSaves = [this] {
+        SetQuitKeepingEndSaves();
+        m_bInSetup = 0;
+    };
     // A failed allocation anywhere in the set-up ends the program with the
     // set-up's own message; the user's files are still saved at the end.
     try {
@@ -482,7 +486,9 @@ void cScenePlay::SetupStage(int restart, int newStage) {
             // with, which the replay carries.
             const bool sameStage = !playback && m_bCellsBuilt && m_strCellsStage == g_Stage.m_strPath;
             m_bCellsBuilt = false;
-            if (!BuildMapCells(*this, sameStage)) return fail();
+            // A map that cannot be made leaves the user's files as sound as
+            // any other failed allocation of the set-up: they are still saved.
+            if (!BuildMapCells(*this, sameStage)) return failKeepingEndSaves();
             m_bCellsBuilt = true;
             m_strCellsStage = g_Stage.m_strPath;
             StartLatchesOfReplay(playback);
@@ -512,8 +518,7 @@ void cScenePlay::SetupStage(int restart, int newStage) {
         }();
     } catch (const std::bad_alloc&) {
         ErrorBoxf("%s", SJ(kMapAllocFailed).c_str());
-        SetQuitKeepingEndSaves();
-        m_bInSetup = 0;
+        failKeepingEndSaves();
     }
 }
 

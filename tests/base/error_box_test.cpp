@@ -1,13 +1,21 @@
 // An error box nobody answers does not hold up an unattended run: SIGTERM
-// or SIGINT closes it and the program ends with the failure status.
+// or SIGINT closes it. A program with handlers of its own gets the signal and
+// goes on to its ordinary end (the player's end saves); one without ends with
+// the failure status.
 #include "base/error_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "base/quit.h"
+#include "platform/child_processes.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -38,7 +46,71 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpEndsTheProgramWithTheFailureStatus) {
     }
 }
 
+// A box as the system shows it: in a process of its own, waited for by the
+// showing thread, a signal to the waiting thread not ending the wait.
+int BoxInAProcess(const std::string&, const std::string&, int) {
+    const pid_t box = fork();
+    if (box == 0) {
+        for (;;) pause();
+    }
+    int status = 0;
+    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? platform::IDOK : -1;
+}
+
+TEST(ErrorBox, ASignalWhileTheBoxIsUpGoesToTheProgramsHandlerAndTheProgramGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        // Exit codes: 0 all as it should be; 2 the box did not report its
+        // close; 3 the program's handler missed the signal; 4 a later box was
+        // shown; 5 the handler was not put back; 6 the end saves are not
+        // kept. 1 is the end on the signal.
+        EXPECT_EXIT(
+            {
+                struct sigaction own {};
+                own.sa_handler = Catch;
+                sigemptyset(&own.sa_mask);
+                sigaction(sig, &own, nullptr);
+                platform::EndForkedChildrenWithProgram();  // as the player does
+                static platform::cMessageBoxFn system(BoxInAProcess);
+                Service<platform::IMessageBox>::Install(&system);
+                std::thread([sig] {
+                    usleep(100 * 1000);
+                    kill(getpid(), sig);
+                }).detach();
+                if (ErrorBox("unanswered") != -1) _exit(2);
+                if (g_nCaught != sig) _exit(3);
+                // The program is ending: a box on its way there is not waited
+                // for, and a failed allocation still keeps the end saves.
+                static platform::cMessageBoxFn stuck([](const std::string&, const std::string&, int) {
+                    _exit(4);
+                    return platform::IDOK;
+                });
+                Service<platform::IMessageBox>::Install(&stuck);
+                AllocationFailureExit("on the way to the end");
+                if (!g_bQuit || !QuitKeepsEndSaves()) _exit(6);
+                struct sigaction now {};
+                sigaction(sig, nullptr, &now);
+                _exit(now.sa_handler == Catch ? 0 : 5);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
 TEST(ErrorBox, TheProgramsOwnSignalHandlersComeBackWhenTheBoxCloses) {
+    // A forked copy of the program needs it to run one thread: a box leaves
+    // none behind.
+    const int threads = ThreadCount();
     struct sigaction sa {}, old {};
     sa.sa_handler = Catch;
     sigemptyset(&sa.sa_mask);
@@ -52,6 +124,7 @@ TEST(ErrorBox, TheProgramsOwnSignalHandlersComeBackWhenTheBoxCloses) {
     raise(SIGTERM);
     EXPECT_EQ(g_nCaught, SIGTERM);
     sigaction(SIGTERM, &old, nullptr);
+    EXPECT_EQ(ThreadCount(), threads);
 }
 
 }  // namespace

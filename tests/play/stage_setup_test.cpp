@@ -352,6 +352,9 @@ TEST_F(SetupTest, MapTooLargeOrUnreadableReplayEndsTheSetUp) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, SJ("メモリ不足により、ステージの初期設定に失敗しました！"));
     EXPECT_EQ(g_bQuit.load(), 1);
+    // As every failed allocation of the set-up: the user's files are sound
+    // and the end still saves them.
+    EXPECT_TRUE(QuitKeepsEndSaves());
     EXPECT_TRUE(g_lstCharas.empty());
     EXPECT_TRUE(g_vMapCells.empty());
 
@@ -366,6 +369,7 @@ TEST_F(SetupTest, MapTooLargeOrUnreadableReplayEndsTheSetUp) {
     g_Stage.m_strPath = "user_data\\rpl4\\gone.rpl4_1000";
     Setup(1, 0);
     EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_FALSE(QuitKeepsEndSaves());
     EXPECT_TRUE(g_lstCharas.empty());
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[1].text.find("gone.rpl4_1000"), std::string::npos);

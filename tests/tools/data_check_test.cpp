@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include "saved/game_progress.h"
+#include "saved/ranking.h"
+#include "saved/replay/replay_file.h"
 #include "tests/support/demo_template.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,6 +38,16 @@ Result RunCheck(const fs::path& dir) {
     return r;
 }
 
+// A user file as the player writes it, whole or cut short.
+template <class Record>
+std::string UserFile(bool whole) {
+    Record rec;
+    rec.StripCR();
+    std::vector<uint8_t> bytes = rec.SaveBytes();
+    if (!whole) bytes.resize(bytes.size() - 3);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 struct Case {
     const char* name;
     std::function<void(const TempWorkDir&)> damage;
@@ -59,6 +72,29 @@ TEST(DataCheck, DemoAndDamagedCopies) {
          "FreeStage names a missing stage data\\stg4\\Gone.stg4", 1},
         {"missing picture", [](const TempWorkDir& d) { fs::remove(d.Path() / "bmp/Word.bmp"); },
          "bmp\\Word.bmp: missing picture", 1},
+        // The user's files, read by the player's readers: a cut one is named.
+        {"cut save slot",
+         [](const TempWorkDir& d) { d.WriteFile("user_data/story/Story01.dat", UserFile<cGameProgress>(false)); },
+         "save slot: user_data\\story\\Story01.dat", 1},
+        {"cut challenge file",
+         [](const TempWorkDir& d) {
+             d.WriteFile("user_data/challenge/Challenge.dat", UserFile<cGameProgress>(false));
+         },
+         "challenge: user_data\\challenge\\Challenge.dat", 1},
+        {"cut ranking",
+         [](const TempWorkDir& d) { d.WriteFile("user_data/free/Stage1.rkg", UserFile<cRanking>(false)); },
+         "ranking: user_data\\free\\Stage1.rkg", 1},
+        {"cut replay",
+         [](const TempWorkDir& d) { d.WriteFile("user_data/rpl4/Play.rpl4_1000", UserFile<cReplayFile>(false)); },
+         "replay: user_data\\rpl4\\Play.rpl4_1000", 1},
+        {"sound user files",
+         [](const TempWorkDir& d) {
+             d.WriteFile("user_data/story/Story07.dat", UserFile<cGameProgress>(true));
+             d.WriteFile("user_data/challenge/Challenge.dat", UserFile<cGameProgress>(true));
+             d.WriteFile("user_data/story/Stage1.rkg", UserFile<cRanking>(true));
+             d.WriteFile("user_data/rpl4/Play.rpl4_1000", UserFile<cReplayFile>(true));
+         },
+         "0 problem(s)", 0},
         {"no data folder at all", [](const TempWorkDir& d) { fs::remove_all(d.Path() / "data"); }, "system: missing", 13},
     };
     for (const Case& c : cases) {

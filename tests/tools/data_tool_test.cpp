@@ -6,7 +6,11 @@
 #include <fstream>
 
 #include "platform/fs.h"
+#include "records/common_palette.h"
 #include "records/cond.h"
+#include "records/ed_flow_refs.h"
+#include "records/stage.h"
+#include "records/system_data.h"
 #include "tools/data/data_kinds.h"
 #include "records/ed_move.h"
 #include "saved/replay/replay_file.h"
@@ -85,6 +89,53 @@ TEST(DataTool, RefusedFilesGiveOneLineAndNoOutput) {
     const RunResult missing = RunTool("resave cond " + dir.File("none") + " " + dir.File("none.out"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(RunTool("resave nosuchkind " + dir.File("none") + " " + dir.File("x")).status, 1);
+}
+
+// Flows marked for test plays are read as the player reads them for the
+// game named by --game: kept when its system data keeps them, dropped
+// otherwise; a resaved stage or common palette holds what was read.
+TEST(DataTool, ResaveKeepsTestPlayFlowsWhereTheGameKeepsThem) {
+    struct Case {
+        int keep;
+        size_t flows;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}}) {
+        SCOPED_TRACE(c.keep);
+        rec_test::ScratchDir dir;
+        std::filesystem::create_directories(dir.Path() / "game" / "data");
+        cSystemData system;
+        system.StripCR();
+        system.m_bKeepFlaggedFlows = c.keep;
+        WriteBytes(dir.File("game/data/System.dat"), system.SaveBytes());
+        cEdFlow flagged, plain;
+        flagged.m_bTestPlayOnly = 1;
+        flagged.m_nId = 7;
+        plain.m_nId = 8;
+        SetTestPlayFlowPolicy(false, true);  // the fixtures are written whole
+        cCommonPalette palette;
+        palette.StripCR();
+        palette.m_vecCharaPalette.at(0).m_vecFlow = {flagged, plain};
+        WriteBytes(dir.File("palette.in"), palette.SaveBytes());
+        cStage stage;
+        stage.StripCR();
+        stage.m_vecCharaPalette.resize(1);
+        stage.m_vecCharaPalette[0].m_vecFlow = {flagged, plain};
+        WriteBytes(dir.File("stage.in"), stage.SaveBytes());
+        for (const char* kind : {"palette", "stage"}) {
+            SCOPED_TRACE(kind);
+            const std::string in = dir.File(std::string(kind) + ".in"), out = dir.File(std::string(kind) + ".out");
+            const RunResult r = RunTool("--game " + dir.File("game") + " resave " + kind + " " + in + " " + out);
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::unique_ptr<cDataRecord> back = FindDataKind(kind)->pfnMake();
+            ASSERT_TRUE(back->LoadBytes(ReadBytes(out), out)) << LastDataFileError();
+            const auto& flows = std::string(kind) == "palette"
+                                    ? static_cast<cCommonPalette&>(*back).m_vecCharaPalette.at(0).m_vecFlow
+                                    : static_cast<cStage&>(*back).m_vecCharaPalette.at(0).m_vecFlow;
+            ASSERT_EQ(flows.size(), c.flows);
+            EXPECT_EQ(flows.back().m_nId, 8);
+        }
+        SetTestPlayFlowPolicy(false, false);
+    }
 }
 
 TEST(DataTool, DumpPrintsFieldNames) {

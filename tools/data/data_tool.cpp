@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@
 #include "records/common_palette.h"
 #include "tools/data/data_kinds.h"
 #include "records/database.h"
+#include "records/ed_flow_refs.h"
 #include "records/system_data.h"
+#include "saved/ranking.h"
 #include "saved/replay/replay_file.h"
+#include "saved/save_slots.h"
 #include "records/stage.h"
 
 namespace {
@@ -36,7 +40,8 @@ void PrintHelp(FILE* out) {
                  "usage:\n"
                  "  tovaro-data [--game DIR] resave KIND IN OUT   load IN as the player does and save it at version %u\n"
                  "  tovaro-data [--game DIR] dump KIND FILE       print FILE with field names\n"
-                 "  tovaro-data check GAME_DIR                    load every data file of a game folder, report problems\n"
+                 "  tovaro-data check GAME_DIR                    load every data and user file of a game folder (save\n"
+                 "                                                slots, options, rankings, replays...), report problems\n"
                  "  tovaro-data [--game DIR] widen IN OUT CELLS   copy the replay IN to OUT with its stage CELLS cells\n"
                  "                                                wide (empty cells on the right): a wide stage to time\n"
                  "                                                tovaro --verify-replay on\n"
@@ -90,6 +95,10 @@ void LoadGameContext(bool warn) {
         if (FileExists(path) && !rec.LoadFile(path)) warning(LastDataFileError() + " (the defaults are used)");
     };
     load(g_SystemData, PATH_SYSTEM);
+    // Flows marked for test plays are kept or dropped as the player's
+    // start-up decides for this game (the tool is no editor's test play):
+    // every palette and stage read from here on, and so what resave writes.
+    SetTestPlayFlowPolicy(false, g_SystemData.m_bKeepFlaggedFlows != 0);
     load(g_WorldMap, PATH_WORLDMAP);
     load(g_CommonPalette, PATH_COMMONPALETTE);
     if (!warn) Service<platform::IMessageBox>::Install(loud);
@@ -149,6 +158,52 @@ std::string LowerKey(const std::string& cp932Path) {
     return k;
 }
 
+// The user's files that no kind above names (save slots, challenge, rankings
+// and replays), each read by the player's own reader of it: a file the
+// player would not read whole is named. Missing ones are no problem.
+void CheckUserFiles(std::set<std::string>& checked, int& nFiles,
+                    const std::function<void(const std::string&)>& problem) {
+    auto read = [&](const std::string& path, const char* what, const std::function<bool()>& whole) {
+        if (!checked.insert(LowerKey(path)).second) return;
+        ++nFiles;
+        if (!whole()) problem(std::string(what) + ": " + LastDataFileError());
+    };
+    for (int n = 0; n < kStorySlotCount; ++n) {
+        std::string slot;
+        StorySlotFileName(slot, n);
+        if (!platform::PathExists(slot)) continue;
+        // A story starts only from a slot read whole.
+        read(slot, "save slot", [&] { return cGameProgress().LoadFile(slot); });
+    }
+    const std::string& challenge = g_PathTable.at(PATH_CHALLENGE_FILE);
+    if (platform::PathExists(challenge))
+        read(challenge, "challenge", [&] {
+            return cGameProgress().LoadFileAsFarAsItGoes(challenge) == cDataRecord::FileRead::Whole;
+        });
+    for (int folder : {PATH_USER_STORY, PATH_USER_CHALLENGE, PATH_USER_FREE}) {
+        std::vector<std::string> rankings;
+        ListFiles(rankings, g_PathTable.at(folder), g_ExtTable.at(EXT_RKG));
+        for (const std::string& path : rankings)
+            read(path, "ranking", [&] {
+                return cRanking().LoadFileAsFarAsItGoes(path) == cDataRecord::FileRead::Whole;
+            });
+    }
+    std::vector<std::string> replays;
+    ListFiles(replays, g_PathTable.at(PATH_USER_RPL4), g_ExtTable.at(EXT_RPL4) + "*");
+    // The player's replay reader says a failure in a box too: the line here
+    // is enough.
+    static platform::cMessageBoxFn quiet([](const std::string&, const std::string&, int) { return platform::IDOK; });
+    platform::IMessageBox* loud = Service<platform::IMessageBox>::Install(&quiet);
+    for (const std::string& path : replays)
+        read(path, "replay", [&] {
+            cReplay replay;
+            cStage stage, startStage;
+            cGameProgress progress;
+            return ReadReplayFile(replay, path, stage, startStage, progress) != 0;
+        });
+    Service<platform::IMessageBox>::Install(loud);
+}
+
 int Check(const char* gameDir) {
     if (!platform::ChangeDirectory(gameDir)) {
         std::fprintf(stderr, "tovaro-data: cannot enter the game folder %s\n", gameDir);
@@ -184,6 +239,7 @@ int Check(const char* gameDir) {
             checked.insert(LowerKey(pattern));
         }
     }
+    CheckUserFiles(checked, nFiles, problem);
     // The start-up's files that no kind reads yet: a data file of a version
     // this program reads.
     for (const std::string& path : StartUpDataFiles()) {

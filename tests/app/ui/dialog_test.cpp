@@ -1,6 +1,7 @@
 // The test dialog driven by pushed SDL events under the dummy video driver.
 #include "ui_fixture.h"
 
+#include "base/error_box.h"
 #include "media/scene.h"
 #include "base/scene_state.h"
 #include "frontend/frontend_services.h"
@@ -164,6 +165,24 @@ TEST_F(UiWindowTest, CloseBoxAndSignalCloseWithoutReading) {
     }
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(PendingCloseEvents(), 1);  // the close sequence runs next
+    EXPECT_TRUE(ui::TakeQuitSignal());
+}
+
+// An error box drawn in the game window while play goes on: SIGTERM closes
+// it and the close sequence runs next, as without a box, so that the end of
+// the program still saves the user's files.
+TEST_F(UiWindowTest, ASignalClosesAnErrorBoxAndTheCloseSequenceRunsNext) {
+    if (!SignalsReachSdl()) GTEST_SKIP() << "SDL has no signal handlers here";
+    platform::cMessageBoxFn inTheWindow([](const std::string& text, const std::string& caption, int type) {
+        return ui::UiMessageBox(text, caption, type);
+    });
+    ServiceScope<platform::IMessageBox> boxes(inTheWindow);
+    {
+        Script script({[] { std::raise(SIGTERM); }});
+        EXPECT_EQ(ErrorBox(SJ("リプレイファイルの保存に失敗しました！")), platform::IDOK);
+    }
+    ForgetBoxEndingSignal();
+    EXPECT_EQ(PendingCloseEvents(), 1);
     EXPECT_TRUE(ui::TakeQuitSignal());
 }
 

@@ -1,6 +1,7 @@
 // An error box of the real player on a private Xvfb server: SIGTERM with the
 // box up ends the player, the box's own process and the instance lock with
-// it, so that the next start is not taken for a second instance. Without a
+// it, so that the next start is not taken for a second instance. The player
+// ends in order, with the failure status and its end saves. Without a
 // display the same box is a line on stderr and the start fails. Skipped only
 // when Xvfb cannot start.
 #include <gtest/gtest.h>
@@ -95,6 +96,13 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     fs::create_directories(runtime);
     // A System.ini without its end line: refused with an error box.
     std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n";
+    // The stored boot choice (do not ask again): the start goes on past the
+    // box to the game, where the signal's end saves the user's files.
+    fs::create_directories(game / "user_data");
+    {
+        const char boot[20] = {'\xE8', 3, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+        std::ofstream(game / "user_data" / "Boot.dat", std::ios::binary).write(boot, sizeof boot);
+    }
     const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
 
     Child player = Spawn({exe, game.string()}, runtime.string(), root / "first.err", "", {}, {}, server.Display());
@@ -126,6 +134,8 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     const int status = WaitExit(player.pid, 20000);
     if (status == -1) kill(player.pid, SIGKILL);
     EXPECT_EQ(status, 1);
+    for (const char* saved : {"Free.dat", "Replay.dat", "Option.dat"})
+        EXPECT_TRUE(fs::exists(game / "user_data" / saved)) << saved << " not saved at the end";
     for (pid_t p : box) {
         for (int i = 0; i < 500 && !Ended(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(Ended(p)) << "the box's process " << p << " lives on";
@@ -133,8 +143,10 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     }
     EXPECT_TRUE(LockIsFree(runtime / "tovaro.lock"));
 
-    // Started again, without a display: no second instance is found; the box
-    // is a line on stderr and the start fails.
+    // Started again, without a display and without the stored boot choice:
+    // no second instance is found; the box is a line on stderr and the start
+    // fails.
+    fs::remove(game / "user_data" / "Boot.dat");
     Child again = Spawn({exe, game.string()}, runtime.string(), root / "again.err");
     ASSERT_GT(again.pid, 0);
     const int againStatus = WaitExit(again.pid, 30000);
