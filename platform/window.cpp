@@ -4,6 +4,7 @@
 #include "platform/sdl_message_box.h"
 #include "platform/window_message_box.h"
 #include "platform/sdl_window.h"
+#include "platform/x11_desktop.h"
 
 namespace platform {
 
@@ -41,6 +42,16 @@ bool Window::HasRenderer() const { return m_parts->texture != nullptr; }
 void Window::Show() { SDL_ShowWindow(m_parts->window); }
 void Window::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(m_parts->window, utf8.c_str()); }
 void Window::SetFullScreen(bool on) {
+    // Full screen is the window manager's to give. Where none runs, SDL would
+    // still take the window for the screen's size and centre the frame in
+    // that, while the window stays where and as large as it was: the frame
+    // would be drawn off its corners. The window then stays a window, centred
+    // on the screen, and shows the whole frame.
+    if (on && !DesktopTakesFullScreen(m_parts->window)) {
+        SDL_SetWindowFullscreen(m_parts->window, 0);
+        CenterOnDesktop();
+        return;
+    }
     SDL_SetWindowFullscreen(m_parts->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 void Window::SetResizable() { SDL_SetWindowResizable(m_parts->window, SDL_TRUE); }

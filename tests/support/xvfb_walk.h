@@ -52,16 +52,32 @@ public:
     // The X server ends under the running player (its connection is lost).
     void StopServer() { m_server.Stop(); }
 
+    // Before Start: the System.ini of the game folder (by default windowed,
+    // Direct3D, 32 bits, no frame counter) and further files in it.
+    void SetSystemIni(std::string text) { m_strSystemIni = std::move(text); }
+    void AddFile(std::string rel, std::string content) { m_extraFiles.emplace_back(std::move(rel), std::move(content)); }
+    // Before Start: a desktop box comes before the game window (the one
+    // window shown then); Start answers it with Return.
+    void AnswerBoxFirst() { m_bFirstBox = true; }
+    // What the window shows now (false: no window to read).
+    bool Shot(std::vector<uint32_t>& px, int& w, int& h) const { return Capture(px, w, h); }
+
     // Xvfb, the demo and the player started, its window found and focused.
     // False when Xvfb cannot start (the caller skips).
     bool Start() {
         if (!m_server.Start("800x600x24")) return false;
         m_display = m_server.Display();
         CopyDemo(m_dir.Path());
-        m_dir.WriteFile("System.ini", "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n");
+        m_dir.WriteFile("System.ini", m_strSystemIni);
+        for (const auto& [rel, content] : m_extraFiles) m_dir.WriteFile(rel, content);
         m_pid = StartPlayer();
         EXPECT_GT(m_pid, 0);
         if (m_pid <= 0) return true;
+        if (m_bFirstBox) {
+            const std::string box = FirstBox();
+            EXPECT_FALSE(box.empty()) << "no box";
+            Shell("xdotool windowfocus --sync " + box + " key Return");
+        }
         m_window = Shell("timeout 60 xdotool search --sync --onlyvisible --name 'Tovaro Demo' | head -1");
         EXPECT_FALSE(m_window.empty());
         Shell("xdotool windowfocus --sync " + m_window);
@@ -174,6 +190,20 @@ private:
         return out;
     }
 
+    // The first window on the screen that is not the player's own, within a
+    // minute (a box before the game window; empty: none). Its caption is
+    // not matched: xdotool reads no name outside ASCII in the C locale.
+    std::string FirstBox() const {
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end) {
+            const std::string id =
+                Shell("xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
+            if (!id.empty()) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+
     pid_t StartPlayer() const {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -261,6 +291,9 @@ private:
 
     XvfbServer m_server;
     TempWorkDir m_dir;
+    std::string m_strSystemIni = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n";
+    std::vector<std::pair<std::string, std::string>> m_extraFiles;
+    bool m_bFirstBox = false;
     std::string m_display;
     std::string m_window;
     pid_t m_pid = -1;
