@@ -126,7 +126,14 @@ void StopTextInput() {
 }
 
 int ShowWindowMessageBox(const std::string& text, const std::string& caption, int type, const Window* owner) {
-    return ShowSdlMessageBox(text, caption, type, SdlWindowOf(owner));
+    // SDL centres a box across its owner from the owner's place in its
+    // parent, taken as a place on the screen once more: right only where a
+    // window manager has put the owner in a frame of its own. Elsewhere, and
+    // before the owner shows, the box goes without one, centred across the
+    // screen.
+    SDL_Window* w = SdlWindowOf(owner);
+    if (w && (!owner->Shown() || !WindowManagerRuns(w))) w = nullptr;
+    return ShowSdlMessageBox(text, caption, type, w);
 }
 
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }

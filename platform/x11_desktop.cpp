@@ -61,14 +61,16 @@ std::vector<unsigned long> Property(const Xlib& x, Display* d, Window w, Atom na
     return out;
 }
 
-}  // namespace
+struct Manager {
+    bool runs = true, fullScreen = true;
+};
 
-bool DesktopTakesFullScreen(SDL_Window* window) {
+Manager ManagerOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     Xlib x;
-    if (!LoadXlib(x)) return true;
+    if (!LoadXlib(x)) return {};
     Display* d = info.info.x11.display;
     const Atom check = x.internAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     const Atom supported = x.internAtom(d, "_NET_SUPPORTED", False);
@@ -78,22 +80,29 @@ bool DesktopTakesFullScreen(SDL_Window* window) {
     auto previous = x.setErrorHandler(IgnoreXError);
     // A running manager names its check window on the root window, and the
     // check window names itself.
-    bool takes = false;
+    Manager m{false, false};
     const auto wm = Property(x, d, root, check, XA_WINDOW, 1);
     if (wm.size() == 1 && wm[0] != 0) {
         const auto self = Property(x, d, static_cast<Window>(wm[0]), check, XA_WINDOW, 1);
-        if (self.size() == 1 && self[0] == wm[0]) {
-            const auto atoms = Property(x, d, root, supported, XA_ATOM, 4096);
-            takes = std::find(atoms.begin(), atoms.end(), static_cast<unsigned long>(fullScreen)) != atoms.end();
-        }
+        m.runs = self.size() == 1 && self[0] == wm[0];
+    }
+    if (m.runs) {
+        const auto atoms = Property(x, d, root, supported, XA_ATOM, 4096);
+        m.fullScreen = std::find(atoms.begin(), atoms.end(), static_cast<unsigned long>(fullScreen)) != atoms.end();
     }
     x.sync(d, False);
     x.setErrorHandler(previous);
-    return takes;
+    return m;
 }
+
+}  // namespace
+
+bool WindowManagerRuns(SDL_Window* window) { return ManagerOf(window).runs; }
+bool DesktopTakesFullScreen(SDL_Window* window) { return ManagerOf(window).fullScreen; }
 
 #else
 
+bool WindowManagerRuns(SDL_Window*) { return true; }
 bool DesktopTakesFullScreen(SDL_Window*) { return true; }
 
 #endif

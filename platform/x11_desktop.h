@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// True when a window manager on the window's X display says it takes
-// windows full screen (the desktop's standard check window, and the full-
-// screen state among what it supports). Off X11, true: the system does it.
+// True when a window manager runs on the window's X display (it names the
+// desktop's standard check window). Off X11, true: the system manages it.
+bool WindowManagerRuns(SDL_Window* window);
+// True when that manager also says it takes windows full screen.
 bool DesktopTakesFullScreen(SDL_Window* window);
 
 }  // namespace platform
