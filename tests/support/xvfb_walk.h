@@ -59,6 +59,10 @@ public:
     // Before Start: a desktop box comes before the game window (the one
     // window shown then); Start answers it with Return.
     void AnswerBoxFirst() { m_bFirstBox = true; }
+    // Before Start: the player picks how frames reach the window (a machine
+    // without a graphics processor writes them to the window's surface)
+    // instead of SDL's software renderer.
+    void LeaveRendererToPlayer() { m_bOwnRenderer = true; }
     // What the window shows now (false: no window to read).
     bool Shot(std::vector<uint32_t>& px, int& w, int& h) const { return Capture(px, w, h); }
 
@@ -216,9 +220,9 @@ private:
         // The one-instance lock lives in the run's own folder, so players of
         // other test runs on the machine do not meet it.
         env.push_back("XDG_RUNTIME_DIR=" + m_dir.Path().string());
-        for (const char* s : {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                              "ASAN_OPTIONS=detect_leaks=0"})
+        for (const char* s : {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"})
             env.emplace_back(s);
+        if (!m_bOwnRenderer) env.emplace_back("SDL_RENDER_DRIVER=software");
         env.push_back("DISPLAY=" + m_display);
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
         const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
@@ -294,6 +298,7 @@ private:
     std::string m_strSystemIni = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n";
     std::vector<std::pair<std::string, std::string>> m_extraFiles;
     bool m_bFirstBox = false;
+    bool m_bOwnRenderer = false;
     std::string m_display;
     std::string m_window;
     pid_t m_pid = -1;

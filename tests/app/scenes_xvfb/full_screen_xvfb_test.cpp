@@ -16,6 +16,7 @@ struct FullScreenCase {
     const char* bootData;  // user_data/Boot.dat when not null
     bool question;         // the drawing mode is asked: Return starts
     bool refusedIni;       // an error box about System.ini comes first
+    bool ownRenderer;      // frames reach the window as the player picks
 };
 
 // user_data/Boot.dat of a player who last chose DirectDraw and wants to be
@@ -23,13 +24,18 @@ struct FullScreenCase {
 const std::string kBootDirectDraw("\xE8\x03\0\0\x02\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
 
 const FullScreenCase kCases[] = {
-    {"QuestionDirect3D", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, true, false},
+    {"QuestionDirect3D", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, true, false, false},
     {"QuestionDirectDraw", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", kBootDirectDraw.c_str(),
-     true, false},
-    {"Direct3D", "Direct3D=1\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false, false},
-    {"DirectDraw", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false, false},
+     true, false, false},
+    {"Direct3D", "Direct3D=1\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false, false, false},
+    {"DirectDraw", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false, false, false},
     // No end line: refused, and the game's own defaults ask the question.
-    {"RefusedIniFallsBackToTheQuestion", "Direct3D=1\r\nWindowMode=1\r\n", nullptr, true, true},
+    {"RefusedIniFallsBackToTheQuestion", "Direct3D=1\r\nWindowMode=1\r\n", nullptr, true, true, false},
+    // The window's surface instead of SDL's renderer (no graphics processor).
+    {"QuestionWindowSurface", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, true, false,
+     true},
+    {"DirectDrawWindowSurface", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false,
+     false, true},
 };
 
 void PrintTo(const FullScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -52,6 +58,7 @@ TEST_P(FullScreenXvfb, TheFrameFillsTheWindowCornerToCorner) {
     walk.SetSystemIni(c.systemIni);
     if (c.bootData) walk.AddFile("user_data/Boot.dat", std::string(c.bootData, 20));
     if (c.refusedIni) walk.AnswerBoxFirst();
+    if (c.ownRenderer) walk.LeaveRendererToPlayer();
     if (!walk.Start()) GTEST_SKIP() << "Xvfb cannot start";
     ASSERT_TRUE(walk.Ready());
     if (c.question) walk.Press("Return");
