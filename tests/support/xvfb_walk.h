@@ -55,7 +55,9 @@ public:
     // Before Start: the System.ini of the game folder (by default windowed,
     // Direct3D, 32 bits, no frame counter) and further files in it.
     void SetSystemIni(std::string text) { m_strSystemIni = std::move(text); }
-    void AddFile(std::string rel, std::string content) { m_extraFiles.emplace_back(std::move(rel), std::move(content)); }
+    void AddFile(std::string rel, std::string content) {
+        m_extraFiles.emplace_back(std::move(rel), std::move(content));
+    }
     // Before Start: a desktop box comes before the game window (the one
     // window shown then); Start answers it with Return.
     void AnswerBoxFirst() { m_bFirstBox = true; }
