@@ -82,7 +82,12 @@ public:
         if (m_bFirstBox) {
             const std::string box = FirstBox();
             EXPECT_FALSE(box.empty()) << "no box";
-            Shell("xdotool windowfocus --sync " + box + " key Return");
+            // Again while the box stays (a busy server may refuse xdotool).
+            for (int i = 0; i < 10 && !box.empty(); ++i) {
+                Shell("xdotool windowfocus --sync " + box + " key Return");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (Shell("xwininfo -root -children").find(box + " ") == std::string::npos) break;
+            }
         }
         m_window = Shell("timeout 60 xdotool search --sync --onlyvisible --name 'Tovaro Demo' | head -1");
         EXPECT_FALSE(m_window.empty());

@@ -196,7 +196,9 @@ TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
     std::string info;
     if (!box.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // placed and shown
-        info = ShellOn(server.Display(), "xwininfo -id " + box);
+        // A busy server may refuse a connection: asked again.
+        for (int i = 0; i < 20 && info.find("Width:") == std::string::npos; ++i)
+            info = ShellOn(server.Display(), "xwininfo -id " + box);
     }
     kill(player.pid, SIGTERM);
     if (WaitExit(player.pid, 20000) == -1) kill(player.pid, SIGKILL), WaitExit(player.pid, 5000);
