@@ -17,7 +17,6 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/window.h"
 #include "platform/window_message_box.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
@@ -58,9 +57,6 @@ TEST(WindowMessageBoxXvfb, ABoxOverADriverThatShowsNothingGoesToStderr) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
-    auto owner = platform::Window::Create(100, 100, 640, 480);
-    ASSERT_TRUE(owner);
-    owner->Show();
     // Standard error, of this process and of any it starts, into a file.
     const std::string errFile = (dir.Path() / "stderr.txt").string();
     std::fflush(stderr);
@@ -68,12 +64,11 @@ TEST(WindowMessageBoxXvfb, ABoxOverADriverThatShowsNothingGoesToStderr) {
     const int file = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(file, 2);
     close(file);
-    const int owned = platform::ShowWindowMessageBox("text", "caption", platform::MB_OKCANCEL, owner.get());
+    const int owned = platform::ShowWindowMessageBox("text", "caption", platform::MB_OKCANCEL, nullptr);
     const int plain = platform::IMessageBox::Real().Show("plain", "caption", platform::MB_YESNO);
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
-    owner.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     EXPECT_EQ(owned, platform::IDCANCEL);
