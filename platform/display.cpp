@@ -49,9 +49,39 @@ void HandleLostDisplay() {
 
 }  // namespace
 
+bool DriverShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+bool KeepVideoStart(const char* driver, bool displayNamed, const char* askedDrivers) {
+    if (!displayNamed) return driver != nullptr;
+    // The user's own choice of a driver that shows nothing stands.
+    if (driver && DriverShowsNothing(driver) && askedDrivers && std::strstr(askedDrivers, driver)) return true;
+    return driver != nullptr && !DriverShowsNothing(driver);
+}
+
 bool StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // An X server that is busy refuses a connection now and then, and one
+    // started with the program may not take connections yet; SDL then fails,
+    // or falls back to a driver that shows nothing, and the program would
+    // take itself for one without a display. While the environment names a
+    // display, such a start is tried again for a few seconds.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const Uint64 until = SDL_GetTicks64() + kVideoStartPatienceMs;
+    for (;;) {
+        const bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        const char* driver = up ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (KeepVideoStart(driver, displayNamed, asked) || SDL_GetTicks64() >= until) {
+            if (!up) return false;
+            break;
+        }
+        if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Delay(50);
+    }
     HandleLostDisplay();
     return true;
 }
@@ -60,7 +90,7 @@ void EndVideo() { SDL_Quit(); }
 
 bool VideoShowsNothing() {
     const char* d = SDL_GetCurrentVideoDriver();
-    return !d || std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0;
+    return !d || DriverShowsNothing(d);
 }
 
 void ReleaseThreadData() { SDL_TLSCleanup(); }

@@ -6,8 +6,20 @@
 namespace platform {
 
 // Starts video and events for the program's window (closing the last window
-// does not end the program by itself). False when it cannot start.
+// does not end the program by itself). False when it cannot start. While
+// the environment names a display that does not answer, the start is tried
+// again for up to kVideoStartPatienceMs before it fails or settles for a
+// driver that shows nothing.
 bool StartVideo();
+inline constexpr unsigned kVideoStartPatienceMs = 5000;
+// Whether a video start is kept: `driver` is the driver SDL started (null:
+// none), `displayNamed` whether DISPLAY or WAYLAND_DISPLAY names a display,
+// `askedDrivers` the SDL_VIDEODRIVER setting (null: none). With a display
+// named, a driver that shows nothing is kept only when the setting asks for
+// it; otherwise it stands for a display that did not answer this time.
+bool KeepVideoStart(const char* driver, bool displayNamed, const char* askedDrivers);
+// The dummy and offscreen drivers.
+bool DriverShowsNothing(const char* driver);
 // Ends everything the video system started (also after a failed start).
 void EndVideo();
 // True when the started video system shows nothing to anyone (no display:

@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include "platform/cp932.h"
+#include "platform/sdl_message_box.h"
 
 #include <SDL.h>
 
@@ -35,7 +36,7 @@ int SdlMessageBox(const std::string& text, const std::string& caption, int type)
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{flags, nullptr, c.c_str(), t.c_str(), count, buttons, nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+    if (VideoRunsWithoutDisplay() || SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
         // No display to show it on: log to stderr and take the default answer.
         std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
         return kind == MB_YESNO ? IDNO : (kind == MB_OKCANCEL ? IDCANCEL : IDOK);

@@ -1,11 +1,19 @@
 #include "platform/sdl_message_box.h"
 
 #include "platform/cp932.h"
+#include "platform/display.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
 
 namespace platform {
+
+bool VideoRunsWithoutDisplay() {
+    // SDL's desktop box takes the running video system for the desktop's
+    // own and reads its displays as such: over a driver that shows nothing
+    // it fails, or ends in a fault, even where an X display is reachable.
+    return SDL_WasInit(SDL_INIT_VIDEO) && DriverShowsNothing(SDL_GetCurrentVideoDriver());
+}
 
 int ShowSdlMessageBox(const std::string& text, const std::string& caption, int type, SDL_Window* owner) {
     std::string t = Cp932ToUtf8(text);
@@ -32,7 +40,7 @@ int ShowSdlMessageBox(const std::string& text, const std::string& caption, int t
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{flags, owner, c.c_str(), t.c_str(), count, buttons, nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+    if (VideoRunsWithoutDisplay() || SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
         std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
         return fallback;
     }

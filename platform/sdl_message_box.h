@@ -9,5 +9,8 @@
 namespace platform {
 
 int ShowSdlMessageBox(const std::string& text, const std::string& caption, int type, SDL_Window* owner);
+// True while the video system runs a driver that shows nothing (no desktop
+// box can be shown then: the text goes to stderr).
+bool VideoRunsWithoutDisplay();
 
 }  // namespace platform

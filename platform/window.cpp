@@ -4,6 +4,7 @@
 #include "platform/sdl_message_box.h"
 #include "platform/window_message_box.h"
 #include "platform/sdl_window.h"
+#include "platform/x11_desktop.h"
 
 namespace platform {
 
@@ -41,6 +42,16 @@ bool Window::HasRenderer() const { return m_parts->texture != nullptr; }
 void Window::Show() { SDL_ShowWindow(m_parts->window); }
 void Window::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(m_parts->window, utf8.c_str()); }
 void Window::SetFullScreen(bool on) {
+    // Full screen is the window manager's to give. Where none runs, SDL would
+    // still take the window for the screen's size and centre the frame in
+    // that, while the window stays where and as large as it was: the frame
+    // would be drawn off its corners. The window then stays a window, centred
+    // on the screen, and shows the whole frame.
+    if (on && !DesktopTakesFullScreen(m_parts->window)) {
+        SDL_SetWindowFullscreen(m_parts->window, 0);
+        CenterOnDesktop();
+        return;
+    }
     SDL_SetWindowFullscreen(m_parts->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 void Window::SetResizable() { SDL_SetWindowResizable(m_parts->window, SDL_TRUE); }
@@ -115,7 +126,14 @@ void StopTextInput() {
 }
 
 int ShowWindowMessageBox(const std::string& text, const std::string& caption, int type, const Window* owner) {
-    return ShowSdlMessageBox(text, caption, type, SdlWindowOf(owner));
+    // SDL centres a box across its owner from the owner's place in its
+    // parent, taken as a place on the screen once more: right only where a
+    // window manager has put the owner in a frame of its own. Elsewhere, and
+    // before the owner shows, the box goes without one, centred across the
+    // screen.
+    SDL_Window* w = SdlWindowOf(owner);
+    if (w && (!owner->Shown() || !WindowManagerRuns(w))) w = nullptr;
+    return ShowSdlMessageBox(text, caption, type, w);
 }
 
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }

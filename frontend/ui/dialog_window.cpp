@@ -235,6 +235,21 @@ void cDialogWindow::MoveInGroup(int dir) {
     }
 }
 
+void cDialogWindow::MoveFocusInGroup(int dir) {
+    int first = 0, last = 0;
+    GroupBounds(m_vecItems, m_nFocus, &first, &last);
+    int i = m_nFocus;
+    for (int step = first; step < last; ++step) {
+        i += dir;
+        if (i < first) i = last;
+        if (i > last) i = first;
+        if (m_vecItems[i].Focusable()) {
+            SetFocusIndex(i, true);
+            return;
+        }
+    }
+}
+
 void cDialogWindow::Replace(cWidget& w, const std::string& insert) {
     int s = std::min(w.selStart, w.selEnd), e = std::max(w.selStart, w.selEnd);
     std::string t = w.text.substr(0, s) + insert + w.text.substr(e);
@@ -316,6 +331,8 @@ void cDialogWindow::KeyDown(int vk, bool shift, bool ctrl) {
                 EditKey(*f, vk, shift, ctrl);
             } else if (f && f->kind == ItemKind::kRadio && vk >= VK_LEFT && vk <= VK_DOWN) {
                 MoveInGroup(vk == VK_LEFT || vk == VK_UP ? -1 : 1);
+            } else if (f && f->kind == ItemKind::kButton && vk >= VK_LEFT && vk <= VK_DOWN) {
+                MoveFocusInGroup(vk == VK_LEFT || vk == VK_UP ? -1 : 1);
             } else if (f && f->kind == ItemKind::kList && !f->items.empty()) {
                 const int last = static_cast<int>(f->items.size()) - 1, page = std::max(1, ListRows(*f) - 1);
                 int sel = f->curSel;

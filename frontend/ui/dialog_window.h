@@ -96,6 +96,9 @@ private:
     void Replace(cWidget& w, const std::string& insert);
     void EditKey(cWidget& w, int vk, bool shift, bool ctrl);
     void MoveInGroup(int dir);
+    // The arrows on a button: the focus to the group's next control (dir 1)
+    // or the one before (-1), round the group; nothing is pressed.
+    void MoveFocusInGroup(int dir);
     void MoveTab(bool back);
     int CaretFromX(cWidget& w, int cx, int cy);
     void PaintItem(cCanvas& c, text::cFontFace& face, cWidget& w, bool focused);

@@ -52,16 +52,43 @@ public:
     // The X server ends under the running player (its connection is lost).
     void StopServer() { m_server.Stop(); }
 
+    // Before Start: the System.ini of the game folder (by default windowed,
+    // Direct3D, 32 bits, no frame counter) and further files in it.
+    void SetSystemIni(std::string text) { m_strSystemIni = std::move(text); }
+    void AddFile(std::string rel, std::string content) {
+        m_extraFiles.emplace_back(std::move(rel), std::move(content));
+    }
+    // Before Start: a desktop box comes before the game window (the one
+    // window shown then); Start answers it with Return.
+    void AnswerBoxFirst() { m_bFirstBox = true; }
+    // Before Start: the player picks how frames reach the window (a machine
+    // without a graphics processor writes them to the window's surface)
+    // instead of SDL's software renderer.
+    void LeaveRendererToPlayer() { m_bOwnRenderer = true; }
+    // What the window shows now (false: no window to read).
+    bool Shot(std::vector<uint32_t>& px, int& w, int& h) const { return Capture(px, w, h); }
+
     // Xvfb, the demo and the player started, its window found and focused.
     // False when Xvfb cannot start (the caller skips).
     bool Start() {
         if (!m_server.Start("800x600x24")) return false;
         m_display = m_server.Display();
         CopyDemo(m_dir.Path());
-        m_dir.WriteFile("System.ini", "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n");
+        m_dir.WriteFile("System.ini", m_strSystemIni);
+        for (const auto& [rel, content] : m_extraFiles) m_dir.WriteFile(rel, content);
         m_pid = StartPlayer();
         EXPECT_GT(m_pid, 0);
         if (m_pid <= 0) return true;
+        if (m_bFirstBox) {
+            const std::string box = FirstBox();
+            EXPECT_FALSE(box.empty()) << "no box";
+            // Again while the box stays (a busy server may refuse xdotool).
+            for (int i = 0; i < 10 && !box.empty(); ++i) {
+                Shell("xdotool windowfocus --sync " + box + " key Return");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (Shell("xwininfo -root -children").find(box + " ") == std::string::npos) break;
+            }
+        }
         m_window = Shell("timeout 60 xdotool search --sync --onlyvisible --name 'Tovaro Demo' | head -1");
         EXPECT_FALSE(m_window.empty());
         Shell("xdotool windowfocus --sync " + m_window);
@@ -174,6 +201,20 @@ private:
         return out;
     }
 
+    // The first window on the screen that is not the player's own, within a
+    // minute (a box before the game window; empty: none). Its caption is
+    // not matched: xdotool reads no name outside ASCII in the C locale.
+    std::string FirstBox() const {
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end) {
+            const std::string id =
+                Shell("xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
+            if (!id.empty()) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+
     pid_t StartPlayer() const {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -186,9 +227,9 @@ private:
         // The one-instance lock lives in the run's own folder, so players of
         // other test runs on the machine do not meet it.
         env.push_back("XDG_RUNTIME_DIR=" + m_dir.Path().string());
-        for (const char* s : {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                              "ASAN_OPTIONS=detect_leaks=0"})
+        for (const char* s : {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"})
             env.emplace_back(s);
+        if (!m_bOwnRenderer) env.emplace_back("SDL_RENDER_DRIVER=software");
         env.push_back("DISPLAY=" + m_display);
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
         const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
@@ -261,6 +302,10 @@ private:
 
     XvfbServer m_server;
     TempWorkDir m_dir;
+    std::string m_strSystemIni = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n";
+    std::vector<std::pair<std::string, std::string>> m_extraFiles;
+    bool m_bFirstBox = false;
+    bool m_bOwnRenderer = false;
     std::string m_display;
     std::string m_window;
     pid_t m_pid = -1;

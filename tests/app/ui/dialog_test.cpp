@@ -322,6 +322,84 @@ TEST_F(UiWindowTest, MessageBoxAnswersByKindAndKey) {
     }
 }
 
+// The arrows move the focus between a box's buttons, round the row and
+// pressing nothing; Return then takes the focused button, and Esc and the
+// close box still answer by the box's kind whatever has the focus.
+TEST_F(UiWindowTest, MessageBoxArrowsMoveTheFocusBetweenTheButtons) {
+    using platform::MB_DEFBUTTON2;
+    using platform::MB_OK;
+    using platform::MB_OKCANCEL;
+    using platform::MB_YESNO;
+    struct Case {
+        int type;
+        std::vector<SDL_Keycode> arrows;
+        SDL_Keycode key;  // SDLK_UNKNOWN: the close box
+        int answer;       // 0: the box stays up, and Return answers `after`
+        int after;
+    };
+    const Case cases[] = {
+        {MB_YESNO, {SDLK_RIGHT}, SDLK_RETURN, ui::IDNO, 0},
+        {MB_YESNO, {SDLK_DOWN}, SDLK_RETURN, ui::IDNO, 0},
+        {MB_YESNO, {SDLK_LEFT}, SDLK_RETURN, ui::IDNO, 0},  // round from the first
+        {MB_YESNO, {SDLK_RIGHT, SDLK_RIGHT}, SDLK_RETURN, ui::IDYES, 0},
+        {MB_YESNO | MB_DEFBUTTON2, {SDLK_UP}, SDLK_RETURN, ui::IDYES, 0},
+        {MB_OKCANCEL, {SDLK_RIGHT}, SDLK_RETURN, ui::IDCANCEL, 0},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {SDLK_LEFT}, SDLK_RETURN, ui::IDOK, 0},
+        {MB_OKCANCEL, {SDLK_DOWN, SDLK_UP}, SDLK_RETURN, ui::IDOK, 0},
+        {MB_OK, {SDLK_RIGHT, SDLK_DOWN}, SDLK_RETURN, ui::IDOK, 0},
+        {MB_OKCANCEL, {SDLK_RIGHT, SDLK_RIGHT}, SDLK_ESCAPE, ui::IDCANCEL, 0},
+        {MB_OK, {SDLK_LEFT}, SDLK_UNKNOWN, ui::IDOK, 0},
+        {MB_YESNO, {SDLK_RIGHT}, SDLK_ESCAPE, 0, ui::IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, {SDLK_LEFT}, SDLK_UNKNOWN, 0, ui::IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " arrows " << c.arrows.size() << " key " << c.key);
+        int openAfterKey = -1;
+        Script script({
+            [&] {
+                for (SDL_Keycode a : c.arrows) PushKey(a);
+                if (c.key == SDLK_UNKNOWN)
+                    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+                else
+                    PushKey(c.key);
+            },
+            [&] {
+                openAfterKey = OpenDialogCount();
+                if (openAfterKey) PushKey(SDLK_RETURN);
+            },
+        });
+        const int answer = ui::UiMessageBox(SJ("続けますか？"), SJ("確認"), c.type);
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer);
+            EXPECT_EQ(openAfterKey, -1);
+        } else {
+            EXPECT_EQ(openAfterKey, 1);
+            EXPECT_EQ(answer, c.after);
+        }
+        EXPECT_EQ(script.Overruns(), 0);
+    }
+}
+
+// The end confirmation is such a box: Right then Return answers No and the
+// program goes on; Right, Left and Return answer Yes.
+TEST_F(UiWindowTest, EndConfirmationTakesTheArrows) {
+    Script script({
+        [&] {
+            PushKey(SDLK_RIGHT);
+            PushKey(SDLK_RETURN);
+        },
+        [&] {
+            PushKey(SDLK_RIGHT);
+            PushKey(SDLK_LEFT);
+            PushKey(SDLK_RETURN);
+        },
+    });
+    EXPECT_FALSE(ConfirmEnd(0));
+    EXPECT_TRUE(ConfirmEnd(1));
+    EXPECT_EQ(script.Done(), 2u);
+    EXPECT_EQ(script.Overruns(), 0);
+}
+
 TEST_F(UiWindowTest, EndConfirmationInEnglishAndOnASignal) {
     Script script({
         [&] {

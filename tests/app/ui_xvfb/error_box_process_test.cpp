@@ -159,3 +159,69 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+namespace {
+
+// Runs a shell command on the display; its standard output.
+std::string ShellOn(const std::string& display, const std::string& command) {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    return out;
+}
+
+// A number after `label` in xwininfo's text (-1: not there).
+int XwininfoValue(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+}  // namespace
+
+// A start-up failure before the game window shows (a refused System.ini) is a
+// desktop box: on a screen wider than the game's window it is centred across
+// the screen, and in its upper half, not placed by the hidden window's
+// position counted twice.
+TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
+    testsupport::XvfbServer server;
+    if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
+    const fs::path root = fs::path(::testing::TempDir()) / ("tovaro_boxplace_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path game = root / "game", runtime = root / "run";
+    testsupport::CopyDemo(game);
+    fs::create_directories(runtime);
+    std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=1\r\nBpp=0\r\n";
+    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
+    Child player = Spawn({exe, game.string()}, runtime.string(), root / "err.txt", "", {}, {}, server.Display());
+    ASSERT_GT(player.pid, 0);
+    // The box: the one window shown that is not the player's own.
+    std::string box;
+    for (int i = 0; i < 1200 && box.empty(); ++i) {
+        box = ShellOn(server.Display(),
+                      "xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
+        while (!box.empty() && (box.back() == '\n' || box.back() == '\r')) box.pop_back();
+        if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string info;
+    if (!box.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // placed and shown
+        // A busy server may refuse a connection: asked again.
+        for (int i = 0; i < 20 && info.find("Width:") == std::string::npos; ++i)
+            info = ShellOn(server.Display(), "xwininfo -id " + box);
+    }
+    kill(player.pid, SIGTERM);
+    if (WaitExit(player.pid, 20000) == -1) kill(player.pid, SIGKILL), WaitExit(player.pid, 5000);
+    ASSERT_FALSE(box.empty()) << "no box";
+    const int x = XwininfoValue(info, "Absolute upper-left X:"), y = XwininfoValue(info, "Absolute upper-left Y:");
+    const int w = XwininfoValue(info, "Width:"), h = XwininfoValue(info, "Height:");
+    ASSERT_GT(w, 0) << info;
+    ASSERT_GT(h, 0) << info;
+    EXPECT_NEAR(x + w / 2.0, 400.0, 1.0) << info;
+    EXPECT_GE(y, 0) << info;
+    EXPECT_LE(y + h / 2, 300) << info;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}

@@ -1,0 +1,110 @@
+#include "platform/x11_desktop.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace platform {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The few calls of the X library SDL has loaded (the program does not link
+// it itself).
+struct Xlib {
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+    decltype(&XFree) free = nullptr;
+    decltype(&XDefaultRootWindow) defaultRootWindow = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XSync) sync = nullptr;
+};
+
+bool LoadXlib(Xlib& x) {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return false;
+    x.internAtom = reinterpret_cast<decltype(x.internAtom)>(dlsym(lib, "XInternAtom"));
+    x.getWindowProperty = reinterpret_cast<decltype(x.getWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
+    x.free = reinterpret_cast<decltype(x.free)>(dlsym(lib, "XFree"));
+    x.defaultRootWindow = reinterpret_cast<decltype(x.defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
+    x.setErrorHandler = reinterpret_cast<decltype(x.setErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+    x.sync = reinterpret_cast<decltype(x.sync)>(dlsym(lib, "XSync"));
+    // SDL keeps the library loaded for as long as its video runs.
+    dlclose(lib);
+    return x.internAtom && x.getWindowProperty && x.free && x.defaultRootWindow && x.setErrorHandler && x.sync;
+}
+
+// A window named by a window manager that has ended is gone: the query then
+// fails instead of ending the program through the default error handler.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items of a property of the given type (empty when it is not set).
+std::vector<unsigned long> Property(const Xlib& x, Display* d, Window w, Atom name, Atom type, long most) {
+    std::vector<unsigned long> out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (x.getWindowProperty(d, w, name, 0, most, False, type, &actual, &format, &count, &after, &data) == Success &&
+        data && actual == type && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+        out.assign(items, items + count);
+    }
+    if (data) x.free(data);
+    return out;
+}
+
+struct Manager {
+    bool runs = true, fullScreen = true;
+};
+
+Manager ManagerOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    Xlib x;
+    if (!LoadXlib(x)) return {};
+    Display* d = info.info.x11.display;
+    const Atom check = x.internAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = x.internAtom(d, "_NET_SUPPORTED", False);
+    const Atom fullScreen = x.internAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    const Window root = x.defaultRootWindow(d);
+    x.sync(d, False);
+    auto previous = x.setErrorHandler(IgnoreXError);
+    // A running manager names its check window on the root window, and the
+    // check window names itself.
+    Manager m{false, false};
+    const auto wm = Property(x, d, root, check, XA_WINDOW, 1);
+    if (wm.size() == 1 && wm[0] != 0) {
+        const auto self = Property(x, d, static_cast<Window>(wm[0]), check, XA_WINDOW, 1);
+        m.runs = self.size() == 1 && self[0] == wm[0];
+    }
+    if (m.runs) {
+        const auto atoms = Property(x, d, root, supported, XA_ATOM, 4096);
+        m.fullScreen = std::find(atoms.begin(), atoms.end(), static_cast<unsigned long>(fullScreen)) != atoms.end();
+    }
+    x.sync(d, False);
+    x.setErrorHandler(previous);
+    return m;
+}
+
+}  // namespace
+
+bool WindowManagerRuns(SDL_Window* window) { return ManagerOf(window).runs; }
+bool DesktopTakesFullScreen(SDL_Window* window) { return ManagerOf(window).fullScreen; }
+
+#else
+
+bool WindowManagerRuns(SDL_Window*) { return true; }
+bool DesktopTakesFullScreen(SDL_Window*) { return true; }
+
+#endif
+
+}  // namespace platform
