@@ -84,6 +84,10 @@ private:
     cScenePlay& m_scene;
 };
 
+// Charas marked removed during a walk and not erased yet (an overcount,
+// after a list emptied at once, costs one look through the list).
+size_t g_nRemovedWaiting = 0;
+
 // Marks a walk over the chara list; removals wait for its end.
 class CharaWalk {
 public:
@@ -109,6 +113,7 @@ void DropChara(cCharaComputer& c) {
         // and search; its nodes go when the walk is over.
         Unlink(c);
         c.m_bRemoved = 1;
+        ++g_nRemovedWaiting;
         c.m_bDead = 1;
         c.m_bActing = c.m_bActive = 0;
         return;
@@ -123,6 +128,9 @@ void DropChara(cCharaComputer& c) {
 }
 
 void PurgeRemovedCharas() {
+    // Most walks remove nothing: then there is nothing to look for.
+    if (g_nRemovedWaiting == 0) return;
+    g_nRemovedWaiting = 0;
     for (auto it = g_lstCharas.begin(); it != g_lstCharas.end();) {
         if (!it->m_bRemoved) {
             ++it;
