@@ -8,19 +8,18 @@
 
 namespace {
 
-constexpr double kSquare = 128.0;  // dots
 constexpr int64_t kMaxSquares = 8;  // per axis; a larger box is a candidate everywhere
 
 // The squares a box covers on each axis: false when it is not finite, too
 // large for the grid or inverted (such a box is left to the plain test).
-bool SquaresOf(const double box[4], int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
+bool SquaresOf(const double box[4], double square, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(box[i]) <= 1e12)) return false;
     if (box[2] < box[0] || box[3] < box[1]) return false;
-    x0 = static_cast<int64_t>(std::floor(box[0] / kSquare));
-    y0 = static_cast<int64_t>(std::floor(box[1] / kSquare));
-    x1 = static_cast<int64_t>(std::floor(box[2] / kSquare));
-    y1 = static_cast<int64_t>(std::floor(box[3] / kSquare));
+    x0 = static_cast<int64_t>(std::floor(box[0] / square));
+    y0 = static_cast<int64_t>(std::floor(box[1] / square));
+    x1 = static_cast<int64_t>(std::floor(box[2] / square));
+    y1 = static_cast<int64_t>(std::floor(box[3] / square));
     return x1 - x0 < kMaxSquares && y1 - y0 < kMaxSquares;
 }
 
@@ -38,7 +37,7 @@ void cBoxGrid::Build(const std::vector<Box>& boxes) {
     m_pairs.clear();
     for (uint32_t index = 0; index < boxes.size(); ++index) {
         int64_t x0, y0, x1, y1;
-        if (!SquaresOf(boxes[index].data(), x0, y0, x1, y1)) {
+        if (!SquaresOf(boxes[index].data(), m_dSquare, x0, y0, x1, y1)) {
             m_always.push_back(index);
             continue;
         }
@@ -70,7 +69,7 @@ bool cBoxGrid::Candidates(const double box[4], uint32_t from, std::vector<uint32
     const double span[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
                             std::max(box[1], box[3])};
     int64_t x0, y0, x1, y1;
-    if (!SquaresOf(span, x0, y0, x1, y1)) return false;
+    if (!SquaresOf(span, m_dSquare, x0, y0, x1, y1)) return false;
     // Each bucket's boxes are in order: the part from `from` on.
     auto take = [&](const uint32_t* first, const uint32_t* last) {
         out.insert(out.end(), std::lower_bound(first, last, from), last);

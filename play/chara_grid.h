@@ -21,6 +21,10 @@ class cBoxGrid {
 public:
     using Box = std::array<double, 4>;  // left, top, right, bottom
 
+    // Squares of `square` dots a side; a box over more than 8 on an axis is
+    // a candidate everywhere.
+    explicit cBoxGrid(double square = 128.0) : m_dSquare(square) {}
+
     // Files the boxes; box i is candidate number i.
     void Build(const std::vector<Box>& boxes);
     // The numbers, `from` or later, of the boxes (as filed) that may meet the
@@ -35,6 +39,7 @@ private:
         uint32_t index;
         uint32_t bucket = 0;
     };
+    double m_dSquare;
     std::vector<uint32_t> m_always;  // the boxes that are candidates everywhere
     std::vector<Pair> m_pairs;       // a box and a square it covers
     uint32_t m_mask = 0;
@@ -50,7 +55,7 @@ public:
     // Which box of the charas is filed.
     enum Which : int { kContactBox = 1, kShotBox = 2 };
 
-    explicit cCharaGrid(Which which = kShotBox) : m_which(which) {}
+    explicit cCharaGrid(Which which = kShotBox, double square = 128.0) : m_which(which), m_grid(square) {}
 
     // Files the charas of the list by their boxes as they are now.
     void Build(List& charas);

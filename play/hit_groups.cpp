@@ -179,7 +179,7 @@ PlayResult VisitMeeting(const double* boxNow, cCharaGrid::List& charas, cCharaGr
 // The shots of each group against the charas of every other group, in the
 // sub-steps the stage's hit schedule selects.
 PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
-    cCharaGrid grid(cCharaGrid::kShotBox);
+    cCharaGrid grid(cCharaGrid::kShotBox, 32.0);  // squares of about a chara's size
     std::vector<uint32_t> candidates;
     const bool shotsHit = g_Stage.m_nHitChecks == 0 || scene.m_vSubStepActive.at(scene.m_nSubStep - 1) != 0;
     for (int i = 0; shotsHit && i < groups; ++i) {
@@ -275,7 +275,8 @@ PlayResult HitCharaPair(cChara& J, cChara& K, bool onScreenOnly, bool& ran) {
 // the order of the lists: for each chara of the first group the charas of
 // the second that it touches.
 PlayResult HitCharasOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
-    cCharaGrid grid(cCharaGrid::kContactBox);
+    // Squares of a chara's size: charas crowd where they touch.
+    cCharaGrid grid(cCharaGrid::kContactBox, 32.0);
     std::vector<uint32_t> candidates;
     for (int i = 0; i < groups; ++i) {
         if (scene.m_vCharaGroups[i].empty()) continue;
@@ -304,7 +305,7 @@ PlayResult HitCharasOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
 // and each shot of the first meets only those its box may meet, in list
 // order.
 void HitShotsOnShots(cScenePlay& scene, int groups) {
-    cBoxGrid grid;
+    cBoxGrid grid(32.0);  // squares of about a shot's size
     std::vector<cBoxGrid::Box> boxes;
     std::vector<cShot*> filed;  // the second group's shots in list order; null once erased
     std::vector<uint32_t> candidates;
