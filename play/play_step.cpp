@@ -12,6 +12,7 @@
 #include "saved/replay/replay.h"
 #include "play/replay_save.h"
 #include "media/input/input_list.h"
+#include "play/block_charas.h"
 #include "play/chara_computer.h"
 #include "play/chara_hits.h"
 #include "play/chara_player.h"
@@ -44,7 +45,8 @@ constexpr int kEventRidden = 19;
 bool Playback() { return g_SceneState.g_nGameType == GAMETYPE_REPLAY; }
 
 // Not dead, acting, still in play.
-bool IsLive(const cChara& c) { return !c.m_bRemoved && !c.m_bDead && c.m_bActing; }
+// Acting first: most charas of a crowded stage do not act.
+bool IsLive(const cChara& c) { return c.m_bActing && !c.m_bDead && !c.m_bRemoved; }
 
 cCharaPlayer* HeroOf() { return g_vPlayers.empty() ? nullptr : &g_vPlayers[0]; }
 
@@ -480,7 +482,7 @@ void cScenePlay::ResetFrameFlags(cCharaPlayer* hero) {
 
 void cScenePlay::CountDownLifeTimes() {
     for (cCharaComputer& c : g_lstCharas) {
-        if (c.m_bDead || c.m_nLifeTime == INT32_MAX) continue;
+        if (c.m_nLifeTime == INT32_MAX || c.m_bDead) continue;
         if (--c.m_nLifeTime < 0) DropChara(c);
     }
     for (auto it = g_lstItems.begin(); it != g_lstItems.end();) {
@@ -509,6 +511,9 @@ void cScenePlay::BeginSubStep(cCharaPlayer* hero) {
 }
 
 bool cScenePlay::StepCharas(bool blockCharas) {
+    // Without block charas the block charas' pass steps none (and runs
+    // nothing that could add one).
+    if (blockCharas && BlockCharasOf(g_lstCharas).empty()) return false;
     for (cCharaComputer& c : g_lstCharas) {
         if (!IsLive(c) || (c.m_Def.m_bBlockChara != 0) != blockCharas) continue;
         if (StepComputerChara(c, blockCharas)) return true;
