@@ -85,7 +85,7 @@ void ExecSword(cChara& chara, cFlowCmd& inst) {
         // A sword aims at nothing; its owner keeps a link to it (the new
         // node is in no list yet).
         sword.m_lpTarget = nullptr;
-        if (sword.m_lpOwner) sword.m_lpOwner->m_vShotLinks.push_back({&sword, 4});
+        if (sword.m_lpOwner) LinkShot(*sword.m_lpOwner, sword, 4);
     }
     // Counted without wrapping: one sword per run.
     if (inst.m_nStep < std::numeric_limits<int32_t>::max()) ++inst.m_nStep;

@@ -229,7 +229,7 @@ void VanishDescendants(cChara& chara, int depth, bool withShots, const cChara& e
 
 void RemoveChildShots(cChara& chara) {
     cScenePlay& scene = *PlayScene();
-    const std::vector<ShotLink> links = chara.m_vShotLinks;
+    const std::vector<ShotLink> links(chara.m_vShotLinks.begin(), chara.m_vShotLinks.end());
     for (const ShotLink& l : links)
         if (l.nKind == 4 && l.lpShot && l.lpShot->m_bActive) RemoveShot(scene, *l.lpShot);
 }

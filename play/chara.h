@@ -16,6 +16,7 @@
 #include "play/chara_draw_state.h"
 #include "play/chara_effect.h"
 #include "play/object.h"
+#include "play/shot_link.h"
 #include "records/ed_chara.h"
 
 class cChara;
@@ -26,11 +27,6 @@ struct CharaLink {
     cChara* lpChara = nullptr;
     int32_t nKind = 0;
     friend bool operator==(const CharaLink&, const CharaLink&) = default;
-};
-// A shot that points at a chara: kind 0 aims at or homes on it, 4 fired by it.
-struct ShotLink {
-    cShot* lpShot = nullptr;
-    int32_t nKind = 0;
 };
 struct HitRecord {
     int32_t nAttackerKey = 0;
@@ -88,7 +84,7 @@ struct cCharaData {
     cCheckedVector<cChara*> m_vTargets;  // target slots, index 0..3
     cChara* m_lpParent = nullptr;
     std::vector<CharaLink> m_vReferrers;
-    std::vector<ShotLink> m_vShotLinks;
+    ShotLinks m_vShotLinks;
     int32_t m_bAttackPart = 0;
     uint8_t m_nAttackGroup = 0;
     cEdChara m_Def;

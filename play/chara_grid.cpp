@@ -2,24 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "play/chara.h"
 
 namespace {
 
-constexpr double kSquare = 128.0;  // dots
 constexpr int64_t kMaxSquares = 8;  // per axis; a larger box is a candidate everywhere
 
 // The squares a box covers on each axis: false when it is not finite, too
 // large for the grid or inverted (such a box is left to the plain test).
-bool SquaresOf(const double box[4], int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
+bool SquaresOf(const double box[4], double square, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(box[i]) <= 1e12)) return false;
     if (box[2] < box[0] || box[3] < box[1]) return false;
-    x0 = static_cast<int64_t>(std::floor(box[0] / kSquare));
-    y0 = static_cast<int64_t>(std::floor(box[1] / kSquare));
-    x1 = static_cast<int64_t>(std::floor(box[2] / kSquare));
-    y1 = static_cast<int64_t>(std::floor(box[3] / kSquare));
+    x0 = static_cast<int64_t>(std::floor(box[0] / square));
+    y0 = static_cast<int64_t>(std::floor(box[1] / square));
+    x1 = static_cast<int64_t>(std::floor(box[2] / square));
+    y1 = static_cast<int64_t>(std::floor(box[3] / square));
     return x1 - x0 < kMaxSquares && y1 - y0 < kMaxSquares;
 }
 
@@ -32,29 +32,19 @@ uint32_t BucketOf(int64_t x, int64_t y, uint32_t mask) {
 
 }  // namespace
 
-void cCharaGrid::Build(List& charas) { Build(charas, charas.end()); }
-
-uint32_t cCharaGrid::Build(List& charas, Node mark) {
-    m_list = &charas;
-    m_stamp = charas.Stamp();
-    m_moves = g_nHitBoxMoves;
-    m_nodes.clear();
+void cBoxGrid::Build(const std::vector<Box>& boxes) {
     m_always.clear();
     m_pairs.clear();
-    uint32_t marked = static_cast<uint32_t>(charas.size());
-    for (auto it = charas.begin(); it != charas.end(); ++it) {
-        const auto index = static_cast<uint32_t>(m_nodes.size());
-        if (it == mark) marked = index;
-        m_nodes.push_back(it);
+    for (uint32_t index = 0; index < boxes.size(); ++index) {
         int64_t x0, y0, x1, y1;
-        if (!SquaresOf((*it)->m_HitBox2.box, x0, y0, x1, y1)) {
+        if (!SquaresOf(boxes[index].data(), m_dSquare, x0, y0, x1, y1)) {
             m_always.push_back(index);
             continue;
         }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) m_pairs.push_back({x, y, index});
     }
-    // Buckets by counting: each bucket's charas in list order.
+    // Buckets by counting: each bucket's boxes in the order filed.
     uint32_t buckets = 16;
     while (buckets < m_pairs.size() * 2) buckets *= 2;
     m_mask = buckets - 1;
@@ -67,25 +57,20 @@ uint32_t cCharaGrid::Build(List& charas, Node mark) {
     m_filed.resize(m_pairs.size());
     m_fill.assign(m_start.begin(), m_start.end() - 1);
     for (const Pair& p : m_pairs) m_filed[m_fill[p.bucket]++] = p.index;
-    return marked;
 }
 
-bool cCharaGrid::Current(const List& charas) const {
-    return m_list == &charas && m_stamp == charas.Stamp() && m_moves == g_nHitBoxMoves;
-}
-
-bool cCharaGrid::Candidates(const double box[4], uint32_t from, std::vector<uint32_t>& out) {
+bool cBoxGrid::Candidates(const double box[4], uint32_t from, std::vector<uint32_t>& out) const {
     out.clear();
     // A box inverted on an axis meets the boxes that cover the span between
-    // its two edges (BoxesOverlap): those are the charas of the squares of
+    // its two edges (BoxesOverlap): those are the boxes of the squares of
     // the span. A box not finite meets more: it is left to the plain test.
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(box[i]) <= 1e12)) return false;
     const double span[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
                             std::max(box[1], box[3])};
     int64_t x0, y0, x1, y1;
-    if (!SquaresOf(span, x0, y0, x1, y1)) return false;
-    // Each bucket's charas are in list order: the part from `from` on.
+    if (!SquaresOf(span, m_dSquare, x0, y0, x1, y1)) return false;
+    // Each bucket's boxes are in order: the part from `from` on.
     auto take = [&](const uint32_t* first, const uint32_t* last) {
         out.insert(out.end(), std::lower_bound(first, last, from), last);
     };
@@ -101,9 +86,36 @@ bool cCharaGrid::Candidates(const double box[4], uint32_t from, std::vector<uint
             }
         }
     }
-    // One run is in order already (a chara filed twice in a bucket stands
+    // One run is in order already (a box filed twice in a bucket stands
     // twice in a row); more are merged. Repeats go.
     if (runs > 1) std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
+}
+
+const double* cCharaGrid::BoxOf(const cChara& chara) const {
+    return m_which == kContactBox ? chara.m_HitBox1.box : chara.m_HitBox2.box;
+}
+
+void cCharaGrid::Build(List& charas) { Build(charas, charas.end()); }
+
+uint32_t cCharaGrid::Build(List& charas, Node mark) {
+    m_list = &charas;
+    m_stamp = charas.Stamp();
+    m_moves = g_nHitBoxMoves;
+    m_nodes.clear();
+    m_boxes.clear();
+    uint32_t marked = static_cast<uint32_t>(charas.size());
+    for (auto it = charas.begin(); it != charas.end(); ++it) {
+        if (it == mark) marked = static_cast<uint32_t>(m_nodes.size());
+        m_nodes.push_back(it);
+        cBoxGrid::Box& b = m_boxes.emplace_back();
+        std::memcpy(b.data(), BoxOf(**it), sizeof(double) * 4);
+    }
+    m_grid.Build(m_boxes);
+    return marked;
+}
+
+bool cCharaGrid::Current(const List& charas) const {
+    return m_list == &charas && m_stamp == charas.Stamp() && m_moves == g_nHitBoxMoves;
 }

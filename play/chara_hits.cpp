@@ -218,6 +218,7 @@ void Unlink(cChara& c) {
         if (!l.lpShot) continue;
         if (l.nKind == 0) l.lpShot->m_lpTarget = nullptr;
         if (l.nKind == 4) l.lpShot->m_lpOwner = nullptr;
+        ForgetShotLink(*l.lpShot, l.nKind);
     }
     c.m_vShotLinks.clear();
 }

@@ -26,6 +26,10 @@ enum : int {
     kEventHitShot = 9,
     kEventAttackHit = 24,
 };
+// Below this many charas in a list (or with one object to test against
+// it) the list is walked without a grid.
+constexpr size_t kGridCharas = 32;
+
 enum : int {
     kSeHitDamage = 7,
     kSeHitNoDamage = 8,
@@ -62,6 +66,9 @@ bool Harmful(const cShot& s) {
 }
 
 bool Takes(const cChara& c) { return c.m_bActing && !c.m_bDead; }
+
+// A chara that may touch a chara of another group.
+bool TakesContact(const cChara& c) { return !c.m_Def.m_bBlockChara && Takes(c); }
 
 void FireHitChara(cChara& struck, cChara& other) {
     if (other.m_lpParent && other.m_bAttackPart) {
@@ -117,50 +124,53 @@ PlayResult HitShotOnChara(cShot& I, cChara& K, bool harmful, bool onScreenOnly, 
     return GiveShotItem(I);
 }
 
-// The charas of a list a shot is tested against, from its first on. With a
-// grid only the candidates the grid gives for the shot's box are tested;
-// the others' boxes do not meet it, and a test that fails the box test
-// changes nothing. A hit runs events, which may move boxes (the shot's
-// too) and add charas: then the grid is filed again if it is no longer
-// current and the candidates are taken again for the rest of the list. A
-// box the grid does not take goes through the list itself.
-PlayResult HitShotOnList(cShot& shot, cCharaGrid::List& charas, cCharaGrid* grid, std::vector<uint32_t>& candidates,
-                         bool harmful, bool onScreenOnly, std::vector<cShot*>& vanishing) {
-    bool hit = false;
+// The charas of a list one box is tested against, from the first on, in
+// list order: visit(chara, ran) for each chara whose box (of the grid's
+// kind) meets the box; ran tells that the visit ran events. With a grid
+// only the candidates the grid gives for the box are visited; the others'
+// boxes do not meet it, and a test that fails the box test changes nothing.
+// A visit that ran events may have moved boxes (the tested box too) and
+// added charas: then the grid is filed again if it is no longer current and
+// the candidates are taken again for the rest of the list. A box the grid
+// does not take goes through the list itself.
+template <class Visit>
+PlayResult VisitMeeting(const double* boxNow, cCharaGrid::List& charas, cCharaGrid& grid, bool gridded,
+                        std::vector<uint32_t>& candidates, Visit&& visit) {
     auto from = charas.begin();
-    if (grid) {
-        if (!grid->Current(charas)) grid->Build(charas);
+    if (gridded) {
+        if (!grid.Current(charas)) grid.Build(charas);
         uint32_t next = 0;  // the list position the rest starts at
         double box[4];
-        std::memcpy(box, shot.m_adHitBox, sizeof box);
+        std::memcpy(box, boxNow, sizeof box);
         for (bool again = true; again;) {
             again = false;
-            if (!grid->Candidates(box, next, candidates)) {
-                from = next == 0 ? charas.begin() : std::next(grid->NodeAt(next - 1));
+            if (!grid.Candidates(box, next, candidates)) {
+                from = next == 0 ? charas.begin() : std::next(grid.NodeAt(next - 1));
                 break;
             }
             from = charas.end();
             for (const uint32_t at : candidates) {
                 bool ran = false;
-                const PlayResult r = HitShotOnChara(shot, **grid->NodeAt(at), harmful, onScreenOnly, vanishing, ran);
+                const PlayResult r = visit(**grid.NodeAt(at), ran);
                 if (r != PlayResult::Continue) return r;
                 if (!ran) continue;
-                const bool current = grid->Current(charas);
-                if (current && std::memcmp(box, shot.m_adHitBox, sizeof box) == 0) continue;
-                next = current ? at + 1 : grid->Build(charas, grid->NodeAt(at)) + 1;
+                const bool current = grid.Current(charas);
+                if (current && std::memcmp(box, boxNow, sizeof box) == 0) continue;
+                next = current ? at + 1 : grid.Build(charas, grid.NodeAt(at)) + 1;
                 // Charas leave the group lists only after the pass; a chara
-                // gone from the list all the same ends the shot's walk.
+                // gone from the list all the same ends the walk.
                 if (next > charas.size()) return PlayResult::Continue;
-                std::memcpy(box, shot.m_adHitBox, sizeof box);
+                std::memcpy(box, boxNow, sizeof box);
                 again = true;
                 break;
             }
         }
     }
     for (auto it = from; it != charas.end(); ++it) {
-        // HitShotOnChara's first test, here where most pairs end.
-        if (!BoxesMeet(shot.m_adHitBox, (*it)->m_HitBox2.box)) continue;
-        const PlayResult r = HitShotOnChara(shot, **it, harmful, onScreenOnly, vanishing, hit);
+        // The visit's own box test, here where most pairs end.
+        if (!BoxesMeet(boxNow, grid.BoxOf(**it))) continue;
+        bool ran = false;
+        const PlayResult r = visit(**it, ran);
         if (r != PlayResult::Continue) return r;
     }
     return PlayResult::Continue;
@@ -169,8 +179,7 @@ PlayResult HitShotOnList(cShot& shot, cCharaGrid::List& charas, cCharaGrid* grid
 // The shots of each group against the charas of every other group, in the
 // sub-steps the stage's hit schedule selects.
 PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
-    constexpr size_t kGridCharas = 32;
-    cCharaGrid grid;
+    cCharaGrid grid(cCharaGrid::kShotBox, 32.0);  // squares of about a chara's size
     std::vector<uint32_t> candidates;
     const bool shotsHit = g_Stage.m_nHitChecks == 0 || scene.m_vSubStepActive.at(scene.m_nSubStep - 1) != 0;
     for (int i = 0; shotsHit && i < groups; ++i) {
@@ -183,8 +192,11 @@ PlayResult HitShotsOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
             const bool gridded = charas.size() >= kGridCharas && scene.m_vShotGroups[i].size() > 1;
             for (cShot* shot : scene.m_vShotGroups[i]) {
                 if (shot->m_bFinished || (onScreenOnly && !shot->m_bInView)) continue;
-                const PlayResult r = HitShotOnList(*shot, charas, gridded ? &grid : nullptr, candidates,
-                                                   Harmful(*shot), onScreenOnly, vanishing);
+                const bool harmful = Harmful(*shot);
+                const PlayResult r =
+                    VisitMeeting(shot->m_adHitBox, charas, grid, gridded, candidates, [&](cChara& K, bool& ran) {
+                        return HitShotOnChara(*shot, K, harmful, onScreenOnly, vanishing, ran);
+                    });
                 if (r != PlayResult::Continue) return r;
             }
             for (cShot* s : vanishing)
@@ -205,13 +217,16 @@ void EraseFinishedShots(cScenePlay& scene) {
 
 // Two charas of different groups that touch: each one not blocked from the
 // other takes the other's contact damage and impact; the events, one sound
-// for the pair, then the kills or the hit records.
-PlayResult HitCharaPair(cChara& J, cChara& K, bool onScreenOnly) {
-    if (onScreenOnly && (!J.IsOnScreen() || !K.IsOnScreen())) return PlayResult::Continue;
-    if (J.m_Def.m_bBlockChara || K.m_Def.m_bBlockChara || !Takes(J) || !Takes(K)) return PlayResult::Continue;
+// for the pair, then the kills or the hit records. ran tells that events ran.
+PlayResult HitCharaPair(cChara& J, cChara& K, bool onScreenOnly, bool& ran) {
+    // The tests before the hit all read only, so their order changes no
+    // result: the cheapest first.
+    if (!TakesContact(J) || !TakesContact(K)) return PlayResult::Continue;
     if (!BoxesOverlap(J.m_HitBox1.box, K.m_HitBox1.box)) return PlayResult::Continue;
+    if (onScreenOnly && (!J.IsOnScreen() || !K.IsOnScreen())) return PlayResult::Continue;
     const bool openJ = !IsHitBlocked(J, K.m_nKey);
     const bool openK = !IsHitBlocked(K, J.m_nKey);
+    ran = openJ || openK;
     if (openJ) FireHitChara(J, K);
     if (openK) FireHitChara(K, J);
     const bool hitJ = openJ && HasPower(K);
@@ -256,17 +271,28 @@ PlayResult HitCharaPair(cChara& J, cChara& K, bool onScreenOnly) {
     return PlayResult::Continue;
 }
 
-// The charas of each pair of groups against each other, each pair once.
+// The charas of each pair of groups against each other, each pair once, in
+// the order of the lists: for each chara of the first group the charas of
+// the second that it touches.
 PlayResult HitCharasOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
+    // Squares of a chara's size: charas crowd where they touch.
+    cCharaGrid grid(cCharaGrid::kContactBox, 32.0);
+    std::vector<uint32_t> candidates;
     for (int i = 0; i < groups; ++i) {
         if (scene.m_vCharaGroups[i].empty()) continue;
         for (int j = i + 1; j < groups; ++j) {
-            if (scene.m_vCharaGroups[j].empty()) continue;
+            cCharaGrid::List& charas = scene.m_vCharaGroups[j];
+            if (charas.empty()) continue;
+            const bool gridded = charas.size() >= kGridCharas && scene.m_vCharaGroups[i].size() > 1;
             for (cChara* pj : scene.m_vCharaGroups[i]) {
-                for (cChara* pk : scene.m_vCharaGroups[j]) {
-                    const PlayResult r = HitCharaPair(*pj, *pk, onScreenOnly);
-                    if (r != PlayResult::Continue) return r;
-                }
+                cChara& J = *pj;
+                // A chara that touches no one: no pair of its runs anything.
+                if (!TakesContact(J) || (onScreenOnly && !J.IsOnScreen())) continue;
+                const PlayResult r =
+                    VisitMeeting(J.m_HitBox1.box, charas, grid, gridded, candidates, [&](cChara& K, bool& ran) {
+                        return HitCharaPair(J, K, onScreenOnly, ran);
+                    });
+                if (r != PlayResult::Continue) return r;
             }
         }
     }
@@ -274,37 +300,61 @@ PlayResult HitCharasOnCharas(cScenePlay& scene, int groups, bool onScreenOnly) {
 }
 
 // Shots against shots of each pair of groups: a destructible shot loses to
-// a stronger one; equal strengths both go.
+// a stronger one; equal strengths both go. Nothing here runs events or
+// moves a shot, so the shots of the second group are filed once per pair
+// and each shot of the first meets only those its box may meet, in list
+// order.
 void HitShotsOnShots(cScenePlay& scene, int groups) {
+    cBoxGrid grid(32.0);  // squares of about a shot's size
+    std::vector<cBoxGrid::Box> boxes;
+    std::vector<cShot*> filed;  // the second group's shots in list order; null once erased
+    std::vector<uint32_t> candidates;
     for (int i = 0; i < groups; ++i) {
         for (int j = i + 1; j < groups; ++j) {
             std::list<cShot*>& gi = scene.m_vShotGroups[i];
             std::list<cShot*>& gj = scene.m_vShotGroups[j];
+            if (gi.empty() || gj.empty()) continue;
             // A pair where neither shot cancels shots does nothing: a shot
             // that does not cancel is passed over when no shot of j does
             // (the pass only takes shots out of j).
             const bool jCancels = std::any_of(gj.begin(), gj.end(), [](const cShot* s) {
                 return s->m_EdShot.m_bCancelShots != 0;
             });
+            filed.assign(gj.begin(), gj.end());
+            const bool gridded = gj.size() >= kGridCharas && gi.size() > 1;
+            if (gridded) {
+                boxes.clear();
+                for (const cShot* O : filed) boxes.push_back({O->m_dX, O->m_dY, O->m_dRight, O->m_dBottom});
+                grid.Build(boxes);
+            }
             for (auto nt = gi.begin(); nt != gi.end();) {
                 cShot* N = *nt;
                 ++nt;
                 if (!jCancels && N->m_EdShot.m_bCancelShots == 0) continue;
+                const double nb[4] = {N->m_dX, N->m_dY, N->m_dRight, N->m_dBottom};
+                const bool dn = N->m_EdShot.m_bCancelShots != 0;
                 bool destroyN = false;
-                for (auto ot = gj.begin(); ot != gj.end();) {
-                    cShot* O = *ot;
-                    ++ot;
-                    const double nb[4] = {N->m_dX, N->m_dY, N->m_dRight, N->m_dBottom};
+                auto meet = [&](uint32_t at) {
+                    cShot* O = filed[at];
+                    if (!O) return;
                     const double ob[4] = {O->m_dX, O->m_dY, O->m_dRight, O->m_dBottom};
-                    const bool dn = N->m_EdShot.m_bCancelShots != 0, dO = O->m_EdShot.m_bCancelShots != 0;
-                    if ((!dn && !dO) || !BoxesOverlap(nb, ob)) continue;
+                    const bool dO = O->m_EdShot.m_bCancelShots != 0;
+                    if ((!dn && !dO) || !BoxesOverlap(nb, ob)) return;
                     bool killN = dn, killO = dO;
                     if (dn && dO) {
                         killN = N->m_EdShot.m_nVanishValue <= O->m_EdShot.m_nVanishValue;
                         killO = O->m_EdShot.m_nVanishValue <= N->m_EdShot.m_nVanishValue;
                     }
-                    if (killO) EraseShot(scene, O);
+                    if (killO) {
+                        filed[at] = nullptr;
+                        EraseShot(scene, O);
+                    }
                     if (killN) destroyN = true;
+                };
+                if (gridded && grid.Candidates(nb, 0, candidates)) {
+                    for (const uint32_t at : candidates) meet(at);
+                } else {
+                    for (uint32_t at = 0; at < filed.size(); ++at) meet(at);
                 }
                 if (destroyN) EraseShot(scene, N);
             }

@@ -12,6 +12,7 @@
 #include "saved/replay/replay.h"
 #include "play/replay_save.h"
 #include "media/input/input_list.h"
+#include "play/block_charas.h"
 #include "play/chara_computer.h"
 #include "play/chara_hits.h"
 #include "play/chara_player.h"
@@ -44,7 +45,8 @@ constexpr int kEventRidden = 19;
 bool Playback() { return g_SceneState.g_nGameType == GAMETYPE_REPLAY; }
 
 // Not dead, acting, still in play.
-bool IsLive(const cChara& c) { return !c.m_bRemoved && !c.m_bDead && c.m_bActing; }
+// Acting first: most charas of a crowded stage do not act.
+bool IsLive(const cChara& c) { return c.m_bActing && !c.m_bDead && !c.m_bRemoved; }
 
 cCharaPlayer* HeroOf() { return g_vPlayers.empty() ? nullptr : &g_vPlayers[0]; }
 
@@ -84,6 +86,10 @@ private:
     cScenePlay& m_scene;
 };
 
+// Charas marked removed during a walk and not erased yet (an overcount,
+// after a list emptied at once, costs one look through the list).
+size_t g_nRemovedWaiting = 0;
+
 // Marks a walk over the chara list; removals wait for its end.
 class CharaWalk {
 public:
@@ -109,6 +115,7 @@ void DropChara(cCharaComputer& c) {
         // and search; its nodes go when the walk is over.
         Unlink(c);
         c.m_bRemoved = 1;
+        ++g_nRemovedWaiting;
         c.m_bDead = 1;
         c.m_bActing = c.m_bActive = 0;
         return;
@@ -123,6 +130,9 @@ void DropChara(cCharaComputer& c) {
 }
 
 void PurgeRemovedCharas() {
+    // Most walks remove nothing: then there is nothing to look for.
+    if (g_nRemovedWaiting == 0) return;
+    g_nRemovedWaiting = 0;
     for (auto it = g_lstCharas.begin(); it != g_lstCharas.end();) {
         if (!it->m_bRemoved) {
             ++it;
@@ -478,7 +488,7 @@ void cScenePlay::ResetFrameFlags(cCharaPlayer* hero) {
 
 void cScenePlay::CountDownLifeTimes() {
     for (cCharaComputer& c : g_lstCharas) {
-        if (c.m_bDead || c.m_nLifeTime == INT32_MAX) continue;
+        if (c.m_nLifeTime == INT32_MAX || c.m_bDead) continue;
         if (--c.m_nLifeTime < 0) DropChara(c);
     }
     for (auto it = g_lstItems.begin(); it != g_lstItems.end();) {
@@ -507,6 +517,9 @@ void cScenePlay::BeginSubStep(cCharaPlayer* hero) {
 }
 
 bool cScenePlay::StepCharas(bool blockCharas) {
+    // Without block charas the block charas' pass steps none (and runs
+    // nothing that could add one).
+    if (blockCharas && BlockCharasOf(g_lstCharas).empty()) return false;
     for (cCharaComputer& c : g_lstCharas) {
         if (!IsLive(c) || (c.m_Def.m_bBlockChara != 0) != blockCharas) continue;
         if (StepComputerChara(c, blockCharas)) return true;

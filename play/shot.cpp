@@ -29,8 +29,12 @@ const int* const kShotTracks[] = {kTrack0, kTrack1, nullptr};
 constexpr int kHeroSideShotWidth = 40, kHeroSideShotHeight = 41;
 constexpr int kShotWidth = 44, kShotHeight = 45;
 
-void DropLink(cChara* chara, const cShot* shot, int kind) {
-    std::erase_if(chara->m_vShotLinks, [&](const ShotLink& l) { return l.lpShot == shot && l.nKind == kind; });
+int LinkSlot(int kind) { return kind == 0 ? 0 : 1; }
+
+// The shot's entry of the slot goes from the links it stands in.
+void DropLink(cShotPlace& place, int slot) {
+    if (cChara* chara = place.linked[slot]) chara->m_vShotLinks.erase(place.link[slot]);
+    place.linked[slot] = nullptr;
 }
 
 double ScrollSpeed(const cScrollAxis& axis) { return axis.m_bAtEdge ? 0.0 : axis.m_dSpeed; }
@@ -43,15 +47,21 @@ cShot& cShot::operator=(const cShot& other) = default;
 cShot::~cShot() { DetachShot(); }
 
 void cShot::DetachShot() {
-    if (m_lpTarget) {
-        DropLink(m_lpTarget, this, 0);
-        m_lpTarget = nullptr;
-    }
-    if (m_lpOwner) {
-        DropLink(m_lpOwner, this, 4);
-        m_lpOwner = nullptr;
-    }
+    DropLink(m_Place, 0);
+    DropLink(m_Place, 1);
+    m_lpTarget = nullptr;
+    m_lpOwner = nullptr;
 }
+
+void LinkShot(cChara& chara, cShot& shot, int kind) {
+    const int slot = LinkSlot(kind);
+    DropLink(shot.m_Place, slot);
+    chara.m_vShotLinks.push_back({&shot, kind});
+    shot.m_Place.linked[slot] = &chara;
+    shot.m_Place.link[slot] = std::prev(chara.m_vShotLinks.end());
+}
+
+void ForgetShotLink(cShot& shot, int kind) { shot.m_Place.linked[LinkSlot(kind)] = nullptr; }
 
 void cShot::ScaleHitBoxes(int scale) {
     m_nHitOffsetX = WrapMul(scale, m_nBaseHitOffsetX);

@@ -10,6 +10,7 @@
 #include <list>
 
 #include "play/object.h"
+#include "play/shot_link.h"
 #include "records/ed_shot.h"
 
 class cChara;
@@ -18,20 +19,25 @@ struct DDSURFACEDATA;
 struct ShotVolley;
 class cShot;
 
-// Where a shot stands in its scene's shot list and group list, so that it
-// goes without a search. Only AddShot sets it; a copy of a shot stands
-// nowhere.
+// Where a shot stands in its scene's shot list and group list, and in the
+// links of its target and its owner, so that it goes without a search. Only
+// AddShot and LinkShot set it; a copy of a shot stands nowhere.
 struct cShotPlace {
     std::list<cShot>* shots = nullptr;   // the list holding the shot; null when not placed
     std::list<cShot>::iterator self;     // its node there
     std::list<cShot*>* group = nullptr;  // the group list it was filed in
     std::list<cShot*>::iterator entry;   // its entry there
+    // Its entries in a chara's links: [0] as the target's, [1] as the
+    // owner's; linked[k] is null when it has none.
+    cChara* linked[2] = {nullptr, nullptr};
+    ShotLinks::iterator link[2];
 
     cShotPlace() = default;
     cShotPlace(const cShotPlace&) {}
     cShotPlace& operator=(const cShotPlace&) {
         shots = nullptr;
         group = nullptr;
+        linked[0] = linked[1] = nullptr;
         return *this;
     }
 };
@@ -63,7 +69,8 @@ public:
     int ClampShotX();
     // The acceleration vector along (vx, vy).
     void AimAcceleration(double vx, double vy, double& ax, double& ay) const;
-    // Removes this shot's entries from its target's and owner's links.
+    // Removes this shot's entries from its target's and owner's links and
+    // lets go of both.
     void DetachShot();
 
     int32_t m_nOwnerKey = 0;
@@ -111,6 +118,12 @@ private:
 
 // Draws the shot at its screen box; the animation ticks unless frozen.
 void DrawShot(cShot& shot, DDSURFACEDATA* dst, int frozen);
+
+// Adds the shot's entry of the kind (0 target, 4 owner) to the chara's
+// links; the shot takes it out when it goes.
+void LinkShot(cChara& chara, cShot& shot, int kind);
+// The chara let go of its entry of the shot (it keeps no links any more).
+void ForgetShotLink(cShot& shot, int kind);
 
 // Appends a copy of the shot to the scene's shot list and its side's group
 // list; the stored copy.

@@ -145,10 +145,10 @@ void EmitOne(std::list<cShot>*, ShotVolley& v, cChara& user, cFlowCmd& cmd, cEdS
             // with it, so the new node is in no list yet and needs no search.
             const int trajectory = shot.m_EdShot.m_nTrajectory;
             if ((trajectory == TRAJ_AIM_TARGET || trajectory == TRAJ_HOME_TARGET) && shot.m_lpTarget)
-                shot.m_lpTarget->m_vShotLinks.push_back({&shot, 0});
+                LinkShot(*shot.m_lpTarget, shot, 0);
             else
                 shot.m_lpTarget = nullptr;
-            if (shot.m_lpOwner) shot.m_lpOwner->m_vShotLinks.push_back({&shot, 4});
+            if (shot.m_lpOwner) LinkShot(*shot.m_lpOwner, shot, 4);
             break;
         }
         case CMD_SUMMON_BLOCK:

@@ -239,7 +239,7 @@ namespace {
 thread_local cStateWords t_spareWords;
 }  // namespace
 
-cStateHashBatch::cStateHashBatch() {
+cStateHashBatch::cStateHashBatch(size_t maxWords) : m_nMaxWords(maxWords) {
     m_words.swap(t_spareWords);
     m_words.clear();
 }
@@ -258,11 +258,12 @@ void cStateHashBatch::Add(const cScenePlay& scene) {
     RecordAfterCells(scene, m_words);
     f.words[1] = m_words.size();
     // Frames of a play take about as many words each: room for a whole
-    // batch at once spares the copies of a growing list.
-    if (m_frames.empty() && m_words.capacity() < m_words.size() * kLanes + m_words.size() / 2)
-        m_words.reserve(m_words.size() * kLanes + m_words.size() / 2);
+    // batch at once (as far as the bound allows) spares the copies of a
+    // growing list.
+    const size_t room = std::min(m_words.size() * kLanes + m_words.size() / 2, m_nMaxWords + m_words.size());
+    if (m_frames.empty() && m_words.capacity() < room) m_words.reserve(room);
     m_frames.push_back(f);
-    if (m_frames.size() == kLanes) Mix(m_done);
+    if (m_frames.size() == kLanes || m_words.size() >= m_nMaxWords) Mix(m_done);
 }
 
 void cStateHashBatch::Finish(std::vector<uint64_t>& out) {

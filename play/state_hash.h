@@ -29,7 +29,13 @@ uint64_t PlayStateHash(const cScenePlay& scene);
 // The hashes of many frames, taken after each and finished together.
 class cStateHashBatch {
 public:
-    cStateHashBatch();
+    // The words a batch holds before it mixes what it has: a frame's words
+    // grow with the objects alive (a play of ten thousand shots takes some
+    // twenty megabytes a frame), so the batch is bounded by words as well
+    // as by frames.
+    static constexpr size_t kMaxWords = size_t(1) << 22;
+
+    explicit cStateHashBatch(size_t maxWords = kMaxWords);
     ~cStateHashBatch();
     cStateHashBatch(const cStateHashBatch&) = delete;
     cStateHashBatch& operator=(const cStateHashBatch&) = delete;
@@ -37,6 +43,8 @@ public:
     // Takes this frame's state (what Finish needs of it is kept).
     void Add(const cScenePlay& scene);
     size_t Pending() const { return m_frames.size() + m_done.size(); }
+    // The words of the frames not mixed yet.
+    size_t HeldWords() const { return m_words.size(); }
     // Appends the hashes of the frames taken, in order, and starts over.
     void Finish(std::vector<uint64_t>& out);
 
@@ -48,6 +56,7 @@ private:
     // Mixes the frames taken so far into `out` and forgets them.
     void Mix(std::vector<uint64_t>& out);
 
+    size_t m_nMaxWords;
     std::vector<Frame> m_frames;
     cStateWords m_words;
     std::vector<uint64_t> m_done;  // the hashes of frames mixed before Finish

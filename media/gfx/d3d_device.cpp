@@ -144,14 +144,14 @@ HRESULT cD3DDevice::GetRenderTargetData(const D3DSurfacePtr& rt, const D3DSurfac
     if (!rt || !sys || sys->pool != POOL_SYSTEMMEM || rt->img.Width() != sys->img.Width() ||
         rt->img.Height() != sys->img.Height())
         return D3DERR_INVALIDCALL;
-    sys->img = rt->img;
+    if (g_bDrawPixels) sys->img = rt->img;  // no pixels: no copy of them either
     return D3D_OK;
 }
 
 HRESULT cD3DDevice::UpdateSurface(const D3DSurfacePtr& sys, const D3DSurfacePtr& rt) {
     if (!rt || !sys || rt->img.Width() != sys->img.Width() || rt->img.Height() != sys->img.Height())
         return D3DERR_INVALIDCALL;
-    rt->img = sys->img;
+    if (g_bDrawPixels) rt->img = sys->img;
     return D3D_OK;
 }
 

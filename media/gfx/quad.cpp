@@ -362,6 +362,10 @@ struct Shader {
                 FillRow<BytesOf(DF)>(d, n, Enc<DF>(flat));
                 return;
             }
+            if constexpr (DF == PixelFormat::XRGB8888 || DF == PixelFormat::ARGB8888) {
+                BlendColourRow32(PackArgb(flat), d, n, DF == PixelFormat::ARGB8888);
+                return;
+            }
             for (size_t j = 0; j < n; ++j, d += BytesOf(DF))
                 StorePx<DF>(d, Enc<DF>(BlendSrcAlpha(flat, Dec<DF>(LoadPx<DF>(d)))));
             return;

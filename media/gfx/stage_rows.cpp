@@ -202,4 +202,23 @@ void StageRow32(const StageState& st, uint32_t diffuse, bool blend, const uint8_
     }
 }
 
+void BlendColourRow32(uint32_t colour, uint8_t* target, size_t n, bool argbTarget) {
+    const uint32_t keep = argbTarget ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const uint32_t force = argbTarget ? 0u : 0xFF000000u;  // an XRGB pixel reads alpha 255
+    const uint16_t a = uint16_t(colour >> 24), ia = uint16_t(255 - a);
+    // Per byte lane of two pixels (b, g, r, a): colour x alpha + the rounding.
+    u16x8 base;
+    for (int ch = 0; ch < 4; ++ch) base[ch] = base[ch + 4] = uint16_t((colour >> (8 * ch) & 255) * a + 127);
+    size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const u8x16 db = Bytes(Load<u32x4>(target + j * 4) | force);
+        const u16x8 lo = Div255(base + Lo(db) * ia), hi = Div255(base + Hi(db) * ia);
+        Store(target + j * 4, Join(lo, hi) & keep);
+    }
+    for (; j < n; ++j) {
+        uint8_t* d = target + j * 4;
+        Store(d, BlendPacked(colour, Load(d) | force) & keep);
+    }
+}
+
 }  // namespace gfx

@@ -35,6 +35,11 @@ const cStageTables& StageTables(const StageState& st, uint32_t diffuse);
 void StageRow32(const StageState& st, uint32_t diffuse, bool blend, const uint8_t* texRow, const int* tx, size_t n,
                 bool contiguous, bool sameImage, uint8_t* target, bool argbTarget);
 
+// n 32-bit target pixels with one colour (packed ARGB) blended over them by
+// its alpha, as BlendSrcAlpha gives; four at a time. argbTarget: the target
+// keeps alpha, else it is XRGB8888 (it reads alpha 255).
+void BlendColourRow32(uint32_t colour, uint8_t* target, size_t n, bool argbTarget);
+
 // Source-alpha blend of a stage colour over a target pixel, both as packed
 // ARGB (the target's alpha as it reads).
 inline uint32_t BlendPacked(uint32_t src, uint32_t dst) {

@@ -61,7 +61,7 @@ protected:
         s.m_nGroup = group;
         s.m_EdShot.m_nSide = static_cast<int8_t>(group);
         s.m_lpOwner = owner;
-        if (owner) owner->m_vShotLinks.push_back(ShotLink{&s, 4});
+        if (owner) LinkShot(*owner, s, 4);
         m_scene.m_vShotGroups.at(group).push_back(&s);
         return s;
     }

@@ -59,8 +59,8 @@ TEST_F(ShotCommandTest, OneSwordPerRun) {
     EXPECT_EQ(sword.m_bIsShot, 0);
     EXPECT_EQ(sword.m_lpTarget, nullptr);
     ASSERT_EQ(m_user->m_vShotLinks.size(), 1u);
-    EXPECT_EQ(m_user->m_vShotLinks[0].lpShot, &sword);
-    EXPECT_EQ(m_user->m_vShotLinks[0].nKind, 4);
+    EXPECT_EQ(m_user->m_vShotLinks.front().lpShot, &sword);
+    EXPECT_EQ(m_user->m_vShotLinks.front().nKind, 4);
     EXPECT_EQ(soundlog::UserPlayed().size(), 1u);
 }
 

@@ -131,4 +131,35 @@ TEST(CharaGrid, KnowsWhenTheListOrABoxChanged) {
     EXPECT_FALSE(grid.Current(group)) << "a removal";
 }
 
+// Boxes filed by squares of any size (the contact and shot grids use
+// squares of 32 dots): the numbers given for a box hold every filed box
+// that meets it, ascending, each once.
+TEST(CharaGrid, BoxGridOfAnySquareGivesEveryMeetingBox) {
+    Lcg rng;
+    for (const double square : {32.0, 128.0, 7.5}) {
+        std::vector<cBoxGrid::Box> boxes;
+        for (int i = 0; i < 500; ++i) {
+            const double x = rng.Next(-600, 1200), y = rng.Next(-300, 700);
+            boxes.push_back({x, y, x + rng.Next(-4, 40), y + rng.Next(-4, 40)});
+        }
+        boxes.push_back({0, 0, 5000, 5000});  // over more than 8 squares
+        cBoxGrid grid(square);
+        grid.Build(boxes);
+        for (int q = 0; q < 300; ++q) {
+            const double x = rng.Next(-700, 1300), y = rng.Next(-400, 800);
+            const double box[4] = {x, y, x + rng.Next(-8, 50), y + rng.Next(-8, 50)};
+            std::vector<uint32_t> got;
+            ASSERT_TRUE(grid.Candidates(box, 0, got));
+            std::vector<uint32_t> given, meeting;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                if (BoxesOverlap(box, boxes[i].data())) meeting.push_back(i);
+            for (const uint32_t i : got)
+                if (BoxesOverlap(box, boxes[i].data())) given.push_back(i);
+            EXPECT_EQ(given, meeting) << "square " << square << ", box " << q;
+            for (size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
+        }
+    }
+}
+
 }  // namespace
+

@@ -478,4 +478,91 @@ TEST_F(HitPassTest, GriddedWalkSeesWhatAHitEventChanges) {
     }
 }
 
+// The same for the charas of two groups: a chara of the first group meets
+// the second group's charas through a grid of their contact boxes, in list
+// order, and a hit event that moves a chara (of either group) or summons
+// one is seen by the rest of that chara's walk as the plain walk sees it.
+void ChangeOnContact(cChara& c, int trigger, cChara* partner, int group) {
+    TraceEvent(c, trigger, partner, group);
+    if (trigger == 6 && g_onFirstHit) std::exchange(g_onFirstHit, nullptr)(c);
+}
+
+TEST_F(HitPassTest, GriddedCharaWalkSeesWhatAHitEventChanges) {
+    struct Case {
+        const char* what;
+        std::vector<int> onJAtStart;  // keys placed on chara 1's cell
+        std::function<void(cChara&)> change;
+        std::vector<int> hit;  // the charas chara 1 meets, in order
+    };
+    auto move = [](int key, int c, int r) {
+        for (cCharaComputer& ch : g_lstCharas)
+            if (ch.m_nKey == key) ch.PlaceAtCell(c - 10, r - 10);
+    };
+    // Chara k (11 to 50, group 2) stands in cell (10 + k % 20, 4 + k / 20 * 2)
+    // unless it starts on chara 1's cell (34, 12).
+    const std::vector<Case> cases = {
+        {"nothing changes", {13, 40}, nullptr, {13, 40}},
+        {"a later chara moved onto it", {13}, [&](cChara&) { move(40, 34, 12); }, {13, 40}},
+        {"an earlier chara moved onto it", {20}, [&](cChara&) { move(15, 34, 12); }, {20}},
+        {"a later chara moved away", {13, 40}, [&](cChara&) { move(40, 36, 2); }, {13}},
+        {"it moved onto a later chara", {13}, [&](cChara&) { move(1, 25, 6); }, {13, 35}},
+        {"a chara summoned onto it", {13}, [this](cChara&) { Chara(51, 2, 34, 12); }, {13, 51}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lstCharas.clear();
+        m_scene.m_vCharaGroups.assign(8, {});
+        Chara(1, 1, 34, 12);
+        Chara(2, 1, 2, 2);  // a second chara, so that the pass files a grid
+        for (int k = 11; k <= 50; ++k) {
+            const bool on = std::find(c.onJAtStart.begin(), c.onJAtStart.end(), k) != c.onJAtStart.end();
+            Chara(k, 2, on ? 34 : 10 + k % 20, on ? 12 : 4 + k / 20 * 2);
+        }
+        if (c.change) g_onFirstHit = c.change;
+        testsupport::PlayTrace().trigger = ChangeOnContact;
+        EXPECT_EQ(m_scene.HitGroups(), PlayResult::Continue);
+        std::vector<int> hit;
+        for (const std::string& e : Take()) {
+            int struck = 0, by = 0;
+            if (std::sscanf(e.c_str(), "ev6 %d<%d", &struck, &by) == 2 && struck == 1) hit.push_back(by);
+        }
+        EXPECT_EQ(hit, c.hit);
+        g_onFirstHit = nullptr;
+    }
+}
+
+// Shots against many shots of another group go through a grid of their
+// boxes: each shot meets those its box meets, in list order; a destroyed
+// shot of the second group meets no later shot, a destroyed shot of the
+// first still meets every shot of the second.
+TEST_F(HitPassTest, ShotsMeetManyShotsAsThePlainWalkDoes) {
+    auto keys = [](const std::list<cShot*>& group) {
+        std::vector<int> k;
+        for (const cShot* s : group) k.push_back(s->m_nKey);
+        return k;
+    };
+    // Shots 11 to 50 of group 4 in cells of their own; 20, 30 and 40 over
+    // the cell of shot 1 (group 1, strength 3), of strengths 2, 5 and 3.
+    cShot& n = ShotAt(1, 34, 12);
+    n.m_nKey = 1;
+    n.m_EdShot.m_bCancelShots = 1;
+    n.m_EdShot.m_nVanishValue = 3;
+    ShotAt(1, 2, 2).m_nKey = 2;  // a second shot, which meets nothing
+    for (int k = 11; k <= 50; ++k) {
+        const bool on = k == 20 || k == 30 || k == 40;
+        cShot& o = ShotAt(4, on ? 34 : 10 + k % 20, on ? 12 : 4 + k / 20 * 2);
+        o.m_nKey = k;
+        o.m_EdShot.m_bCancelShots = 1;
+        o.m_EdShot.m_nVanishValue = static_cast<int8_t>(k == 20 ? 2 : k == 30 ? 5 : 3);
+    }
+    m_scene.HitGroups();
+    EXPECT_EQ(keys(m_scene.m_vShotGroups.at(1)), (std::vector<int>{2})) << "1 lost to 30 and went after 40";
+    std::vector<int> left;
+    for (int k = 11; k <= 50; ++k)
+        if (k != 20 && k != 40) left.push_back(k);
+    EXPECT_EQ(keys(m_scene.m_vShotGroups.at(4)), left);
+    EXPECT_EQ(m_scene.m_lstShots.size(), 1 + left.size());
+}
+
 }  // namespace
+

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "play/chara_hits.h"
 #include "tests/support/shot_fixture.h"
 
 using namespace shottest;
@@ -299,4 +300,50 @@ TEST_F(ShotTest, ErasingKeepsBothListsInOrder) {
     EXPECT_EQ(allKeys(), (std::vector<int>{100, 104}));
     EXPECT_EQ(keys(m_scene.m_vShotGroups.at(2)), (std::vector<int>{100, 104})) << "no entry left in the old group";
     EXPECT_TRUE(m_scene.m_vShotGroups.at(5).empty());
+}
+
+// A chara's links to shots: a shot takes its own entries out of its owner's
+// and its target's links when it goes, the others keeping their order; a
+// copy (the stack-made shot a firing stores) takes nothing out; after the
+// chara let go of its links (Unlink) the shot leaves them alone.
+TEST_F(ShotTest, ShotLeavesItsOwnersAndTargetsLinks) {
+    cCharaComputer owner, target;
+    auto links = [](const cChara& c) {
+        std::vector<std::pair<int, int>> k;
+        for (const ShotLink& l : c.m_vShotLinks) k.push_back({l.lpShot->m_nKey, l.nKind});
+        return k;
+    };
+    std::vector<cShot*> added;
+    for (int i = 0; i < 5; ++i) {
+        cShot made;
+        made.m_nKey = 100 + i;
+        made.m_EdShot.m_nSide = 2;
+        made.m_lpOwner = &owner;
+        made.m_lpTarget = &target;
+        cShot& s = AddShot(m_scene, made);
+        LinkShot(owner, s, 4);
+        LinkShot(target, s, 0);
+        added.push_back(&s);
+    }  // each stack-made shot goes here: a copy stands in no links
+    ASSERT_EQ(links(owner).size(), 5u);
+    EraseShot(m_scene, added[1]);
+    EraseShot(m_scene, added[4]);
+    using L = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(links(owner), (L{{100, 4}, {102, 4}, {103, 4}}));
+    EXPECT_EQ(links(target), (L{{100, 0}, {102, 0}, {103, 0}}));
+    {
+        const cShot copy = *added[2];
+        EXPECT_EQ(copy.m_lpOwner, &owner);
+    }
+    EXPECT_EQ(links(owner).size(), 3u) << "a copy takes nothing out";
+
+    Unlink(owner);
+    EXPECT_TRUE(owner.m_vShotLinks.empty());
+    EXPECT_EQ(added[0]->m_lpOwner, nullptr);
+    EraseShot(m_scene, added[0]);
+    EXPECT_EQ(links(target), (L{{102, 0}, {103, 0}}));
+
+    EraseShot(m_scene, added[3]);
+    EraseShot(m_scene, added[2]);
+    EXPECT_TRUE(target.m_vShotLinks.empty());
 }

@@ -192,7 +192,7 @@ TEST_F(VolleyTest, AFreshUsersShotTargetIsTheHero) {
     cShot& shot = m_scene.m_lstShots.front();
     ASSERT_EQ(shot.m_lpTarget, &g_vPlayers[0]);
     ASSERT_EQ(g_vPlayers[0].m_vShotLinks.size(), 1u);
-    EXPECT_EQ(g_vPlayers[0].m_vShotLinks[0].lpShot, &shot);
+    EXPECT_EQ(g_vPlayers[0].m_vShotLinks.front().lpShot, &shot);
     shot.StepShot();
     EXPECT_GT(shot.m_dVelX, 0) << "turned towards the hero on the right";
     m_scene.m_lstShots.clear();
@@ -278,7 +278,7 @@ TEST_F(VolleyTest, ListsAndLinksStayExact) {
     const std::vector<cShot*> shots = Shots();
     EXPECT_EQ(m_scene.m_vShotGroups.at(3).size(), 2u);
     ASSERT_EQ(target.m_vShotLinks.size(), 2u);
-    EXPECT_EQ(target.m_vShotLinks[0].lpShot, shots[0]) << "the stored copy, not the temporary";
+    EXPECT_EQ(target.m_vShotLinks.front().lpShot, shots[0]) << "the stored copy, not the temporary";
     EXPECT_EQ(m_user->m_vShotLinks.size(), 2u);
     EXPECT_EQ(m_scene.m_nShotSerial, 2);
 
@@ -289,7 +289,7 @@ TEST_F(VolleyTest, ListsAndLinksStayExact) {
     auto next = EraseShot(m_scene, m_scene.m_lstShots.begin());
     EXPECT_EQ(&*next, shots[1]);
     ASSERT_EQ(m_user->m_vShotLinks.size(), 1u);
-    EXPECT_EQ(m_user->m_vShotLinks[0].lpShot, shots[1]);
+    EXPECT_EQ(m_user->m_vShotLinks.front().lpShot, shots[1]);
     EXPECT_EQ(m_scene.m_vShotGroups.at(3).size(), 1u);
     EraseShot(m_scene, m_scene.m_lstShots.begin());
     EXPECT_TRUE(m_user->m_vShotLinks.empty());

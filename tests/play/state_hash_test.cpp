@@ -13,6 +13,7 @@
 #include "play/map_cell.h"
 #include "play/map_cell_log.h"
 #include "play/scene_play.h"
+#include "play/shot.h"
 #include "saved/game_progress.h"
 #include "play/state_hash.h"
 #include "play/cell_words.h"
@@ -132,6 +133,36 @@ TEST_F(StateHashTest, BatchMatchesEachFrameAloneAsCellsChange) {
     const uint64_t hash = PlayStateHash(m_scene);
     SetMapCellBlock(g_vMapCells[2], 2, wall);
     EXPECT_NE(PlayStateHash(m_scene), hash) << "one cell's block";
+}
+
+// A batch holds at most its bound of words: a frame that reaches it is mixed
+// at once, with the hashes of the frames alone; a frame larger than the
+// bound is mixed by itself.
+TEST_F(StateHashTest, BatchIsBoundedByWords) {
+    for (int i = 0; i < 40; ++i) {
+        cShot& s = m_scene.m_lstShots.emplace_back();
+        s.m_nKey = i;
+    }
+    const size_t frameWords = [&] {
+        cStateHashBatch one;
+        one.Add(m_scene);
+        return one.HeldWords();
+    }();
+    ASSERT_GT(frameWords, 100u);
+    for (const size_t bound : {frameWords * 3 + 1, frameWords / 2}) {
+        std::vector<uint64_t> alone, batched;
+        cStateHashBatch batch(bound);
+        for (int f = 0; f < 10; ++f) {
+            m_scene.m_nFrame = f;
+            m_scene.m_lstShots.front().m_dX = f;
+            alone.push_back(PlayStateHash(m_scene));
+            batch.Add(m_scene);
+            EXPECT_LT(batch.HeldWords(), bound) << "frame " << f;
+        }
+        batch.Finish(batched);
+        EXPECT_EQ(batched, alone);
+    }
+    m_scene.m_lstShots.clear();
 }
 
 // The cells' part of the frame hash was once every word of every cell mixed

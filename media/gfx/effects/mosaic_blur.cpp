@@ -57,7 +57,7 @@ bool DDBltMosaic(DDSURFACEDATA* dst, int x, int y, int w, int h, int block, DDSU
     if (!pass.Lock(dst, src, x, y, w, h, sx, sy)) return false;
     const Depth d = CurrentDepth();
     const int bytes = BytesOf(d);
-    if (bytes == 0) return true;
+    if (bytes == 0 || pass.DstW() == 0 || pass.DstH() == 0) return true;  // no pixel to write
     cImage& di = pass.Dst();
     const cImage& si = pass.Src();
     const cColourAdd add = cColourAdd::From(param);

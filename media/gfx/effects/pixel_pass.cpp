@@ -1,6 +1,7 @@
 #include "media/gfx/effects/pixel_pass.h"
 
 #include "media/gfx/dd_surface.h"
+#include "media/gfx/draw_pixels.h"
 
 namespace gfx::fx {
 
@@ -51,6 +52,9 @@ bool cPixelPass::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src, int x, int y, int 
     // at the wrong places and past the rows' ends: such a pass touches none.
     const int bytes = BytesOf(CurrentDepth());
     if (Dst().Bpp() != bytes || Src().Bpp() != bytes) dw = dh = sw = sh = 0;
+    // A run no one watches draws no pixels (draw_pixels.h): the pass keeps
+    // to an empty rectangle.
+    if (!gfx::g_bDrawPixels) dw = dh = sw = sh = 0;
     // 64-bit bounds: positions and sizes come from game data.
     auto range = [](int64_t n, int64_t d, int64_t dSize, int64_t s, int64_t sSize, int& lo, int& hi) {
         lo = int(std::max<int64_t>({0, -d, -s}));

@@ -170,3 +170,37 @@ TEST(StageRows, AxisAlignedStepsEqualGeneralPathAtAnyPosition) {
         ASSERT_TRUE(a == b) << "case " << n;
     }
 }
+
+TEST(StageRows, ColourBlendedOverThirtyTwoBitTargetsAsBlendSrcAlpha) {
+    // A quad without a texture under a modulating stage blends the vertex
+    // colour over every pixel (the screen tint): every alpha, over targets
+    // of random pixels, on row lengths with and without a tail of fewer
+    // than four pixels.
+    std::mt19937 rng(41);
+    for (const PixelFormat df : {PixelFormat::XRGB8888, PixelFormat::ARGB8888}) {
+        for (int a = 0; a < 256; ++a) {
+            cImage d(df, 7 + a % 4, 3);
+            for (int y = 0; y < d.Height(); ++y)
+                for (int x = 0; x < d.Width(); ++x) d.Set(x, y, uint32_t(rng()));
+            const cImage before = d;
+            QuadParams q;
+            q.diffuse = uint32_t(a) << 24 | (rng() & 0xFFFFFF);
+            q.stage.colorOp = q.stage.alphaOp = TOP_MODULATE;
+            q.stage.colorArg1 = q.stage.alphaArg1 = TA_TEXTURE;
+            q.stage.colorArg2 = q.stage.alphaArg2 = TA_DIFFUSE;
+            q.blend = true;
+            BlitQuadVertices(q.v, 0, 0, d.Width(), d.Height(), 0, 0, 1, 1);
+            DrawQuad(d, q, QuadPath::Auto);
+            const Argb c = UnpackArgb(q.diffuse);
+            for (int y = 0; y < d.Height(); ++y)
+                for (int x = 0; x < d.Width(); ++x) {
+                    const uint32_t was = before.Get(x, y);
+                    const bool xrgb = df == PixelFormat::XRGB8888;
+                    uint32_t w = PackArgb(BlendSrcAlpha(c, UnpackArgb(xrgb ? was | 0xFF000000u : was)));
+                    if (xrgb) w &= 0xFFFFFFu;
+                    if (a == 0) w = was;  // alpha 0 keeps the pixel as stored
+                    ASSERT_EQ(d.Get(x, y), w) << "alpha " << a << " at " << x << "," << y;
+                }
+        }
+    }
+}

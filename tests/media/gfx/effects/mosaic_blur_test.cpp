@@ -5,7 +5,9 @@
 #include <random>
 
 #include "effects_fixture.h"
+#include "media/gfx/dd_present.h"
 #include "media/gfx/effects/mosaic_blur.h"
+#include "media/gfx/effects/rotate_lens.h"
 #include "media/gfx/effects/pixel_pass.h"
 
 using namespace gfxtest;
@@ -286,5 +288,38 @@ TEST_F(GfxTest, BlurSumsEqualDirectSums) {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 80; ++x)
                 ASSERT_EQ(Raw(&bigDst.sd, x, y), Raw(&bigWant.sd, x, y)) << m.d3d << "/" << m.bpp << " at " << x << "," << y;
+    }
+}
+
+// A run no one watches (DDSetFramesWatched(false), the headless replay
+// check) puts no pixels into the surfaces: the software pixel effects leave
+// the destination as it was and report what they report when they draw.
+TEST_F(GfxTest, UnwatchedPixelEffectsLeaveTheTargetAndReportAsDrawn) {
+    struct Mode {
+        int d3d, bpp, screen;
+    };
+    for (const Mode m : {Mode{1, 32, 1}, Mode{0, 32, 0}}) {
+        SCOPED_TRACE(m.d3d ? "Direct3D" : "DirectDraw");
+        ResetGraphics();
+        BuildBitmapTable();
+        ASSERT_TRUE(InitAll(m.d3d, m.bpp, m.screen));
+        Surf src(64, 48), dst(64, 48, DTMEMORYTYPE_SYSTEM, 0x11223344);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) SetRaw(&src.sd, x, y, Distinct(x % 12, y % 12));
+        const std::function<bool()> effects[] = {
+            [&] { return DDBltLens(&dst.sd, 32, 24, 30, 40, &src.sd, 32, 24, 0, 1, nullptr); },
+            [&] { return DDBltMosaic(&dst.sd, 0, 0, 64, 48, 4, &src.sd, 0, 0, 0, nullptr); },
+            [&] { return DDBltBlur(&dst.sd, 0, 0, 64, 48, 2, 2, &src.sd, 0, 0, 0, nullptr); },
+        };
+        for (const auto& draw : effects) {
+            DDSetFramesWatched(false);
+            const bool unwatched = draw();
+            DDSetFramesWatched(true);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) ASSERT_EQ(Raw(&dst.sd, x, y), 0x11223344u) << x << "," << y;
+            EXPECT_EQ(unwatched, draw());
+            EXPECT_NE(Raw(&dst.sd, 32, 24), 0x11223344u) << "watched, it draws";
+            FillRaw(&dst.sd, 0x11223344);
+        }
     }
 }
