@@ -223,7 +223,11 @@ cEdItem Item(int x, int y, std::vector<cEdFlowCmd> cmds, bool popup = false, con
     return item;
 }
 
-cEdItem Goal(int x) { return Item(x, kFloorRow - 1, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3})}); }
+// The goal, whose end counts as a clear (the last parameter): the play's
+// replay is flagged cleared.
+cEdItem Goal(int x) {
+    return Item(x, kFloorRow - 1, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})});
+}
 
 // The hero of the long stages: arrows walk, Z jumps, X fires, down then X
 // swings the sword; a hit by anything shows in a blink.

@@ -65,6 +65,7 @@
 #include "play/chara_computer.h"
 #include "play/message_window.h"
 #include "play/scene_play.h"
+#include "saved/replay/replay.h"
 #include "tests/support/demo_keys.h"
 #include "tests/support/modal_idle.h"
 
@@ -398,6 +399,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
     }
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
+    EXPECT_EQ(g_Replay.m_bCleared, 1) << "the Meadow's cleared play is not flagged cleared";
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
     See(Sight::kShown);
     run.Step();
@@ -661,6 +663,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     const cChara* hero = Hero();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND) << stage.stem << " is not cleared; the hero is at x "
                                                 << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
+    EXPECT_EQ(g_Replay.m_bCleared, 1) << stage.stem << ": the cleared play's replay is not flagged cleared";
     keys.keys.clear();
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
     See(Sight::kShown);
