@@ -433,7 +433,9 @@ void cMainWindow::HandleEvent(const platform::Event& e) {
                 PostCloseRequest();
                 break;
             }
-            if (e.change == platform::Event::WindowChange::Exposed && (!g_bActive || m_bDialog)) {
+            // The game thread sends no frame while its picture stays the
+            // same: an uncovered or resized window shows the last one again.
+            if (e.change == platform::Event::WindowChange::Exposed) {
                 PresentFrame(true);
                 break;
             }

@@ -1,6 +1,9 @@
 // Speed of the pixel core on a 640 x 480 frame.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "media/gfx/pixel_ops.h"
 #include "media/gfx/quad.h"
 
@@ -69,5 +72,37 @@ void BM_FrameToXrgb(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * 640 * 480);
 }
 BENCHMARK(BM_FrameToXrgb)->Unit(benchmark::kMillisecond);
+
+// An idle frame as the title draws it: the opaque full-screen picture, a
+// keyed panel over it, and the frame compared with the one shown (equal
+// every frame). Between frames other work takes the caches (8 MB touched),
+// as the 16 ms between two frames of a busy machine do; Arg(1) keeps them.
+void BM_IdleFrame(benchmark::State& st) {
+    const cImage picture = Pattern(PixelFormat::ARGB8888, 640, 480);
+    cImage panel = Pattern(PixelFormat::ARGB8888, 240, 224);
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 240; ++x)
+            if ((x / 8 + y / 8) % 3 == 0) panel.Set(x, y, 0);
+    cImage target(PixelFormat::XRGB8888, 640, 480), shown;
+    std::vector<uint8_t> other(size_t(8) << 20);
+    QuadParams pq, kq;
+    pq.texture = &picture;
+    kq.texture = &panel;
+    BlitQuadVertices(pq.v, 0, 0, 640, 480, 0, 0, 640, 480);
+    BlitQuadVertices(kq.v, 360, 200, 240, 224, 0, 0, 240, 224);
+    uint8_t n = 0;
+    for (auto _ : st) {
+        if (st.range(0) == 0) {
+            st.PauseTiming();
+            std::memset(other.data(), ++n, other.size());
+            benchmark::DoNotOptimize(other.data());
+            st.ResumeTiming();
+        }
+        DrawQuad(target, pq);
+        DrawQuad(target, kq);
+        benchmark::DoNotOptimize(CopyChangedRows(shown, target));
+    }
+}
+BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

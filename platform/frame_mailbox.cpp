@@ -26,7 +26,8 @@ void cFrameMailbox::Put(const uint32_t* pixels, int pitchBytes) {
     Publish();
 }
 
-void cFrameMailbox::Publish() {
+void cFrameMailbox::Publish(uint64_t tag) {
+    m_nNewestTag = tag;
     uint32_t prev = m_nReady.exchange(static_cast<uint32_t>(m_nWrite) | kNewBit, std::memory_order_acq_rel);
     m_nWrite = static_cast<int>(prev & 3);
     m_nPut.fetch_add(1, std::memory_order_relaxed);

@@ -21,9 +21,15 @@ public:
     // mailbox, replacing any frame not yet taken.
     void Put(const uint32_t* pixels, int pitchBytes);
     // Producer, without the copy: fill WriteBuffer() (640 x 480, pitch 640
-    // pixels), then Publish() it as Put would.
+    // pixels), then Publish() it as Put would. A frame may carry a tag (not
+    // 0) that names its picture; Put's frames carry none.
     uint32_t* WriteBuffer() { return m_buffers[m_nWrite].data(); }
-    void Publish();
+    void Publish(uint64_t tag = 0);
+    // Producer: the tag of the newest frame put (0: none, or untagged).
+    uint64_t NewestTag() const { return m_nNewestTag.load(); }
+    // Producer: the newest frame once more, unchanged. It counts as put, but
+    // the consumer has nothing new to take and is not woken.
+    void PutAgain() { m_nPut.fetch_add(1, std::memory_order_relaxed); }
     // Consumer: the newest frame when one arrived since the last call, else
     // null. The pointer stays valid until the next Take.
     const uint32_t* Take();
@@ -34,7 +40,7 @@ public:
     // thread with it). Only once until the consumer takes the frame.
     void SetNotify(std::function<void()> notify);
 
-    // Frames put so far, by Put or Publish (for tests and benchmarks).
+    // Frames put so far, by Put, Publish or PutAgain (for tests and benchmarks).
     uint64_t PutCount() const { return m_nPut.load(); }
 
 private:
@@ -46,6 +52,7 @@ private:
     bool m_bHasFrame = false;     // consumer side
     std::atomic<bool> m_bNotified{false};
     std::atomic<uint64_t> m_nPut{0};
+    std::atomic<uint64_t> m_nNewestTag{0};
     std::function<void()> m_notify;
     std::atomic<bool> m_bNotifySet{false};
 };

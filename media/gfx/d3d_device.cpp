@@ -1,5 +1,7 @@
 #include "media/gfx/d3d_device.h"
 
+#include <atomic>
+
 #include "media/gfx/draw_pixels.h"
 #include "media/gfx/pixel_ops.h"
 
@@ -31,12 +33,22 @@ HRESULT cD3D9::CreateDevice(const D3DPresentParams& pp, bool hardwareVp, std::un
     return D3D_OK;
 }
 
+namespace {
+uint64_t NewShownSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
+
 std::unique_ptr<cD3D9> Direct3DCreate9() {
     if (Faults().Hit(Fault::D3DCreate)) return nullptr;
     return std::make_unique<cD3D9>();
 }
 
-cD3DDevice::cD3DDevice(const D3DPresentParams& pp, bool hardwareVp) : m_bHardware(hardwareVp) { Reset(pp); }
+cD3DDevice::cD3DDevice(const D3DPresentParams& pp, bool hardwareVp)
+    : m_bHardware(hardwareVp), m_nShownSerial(NewShownSerial()) {
+    Reset(pp);
+}
 
 HRESULT cD3DDevice::Reset(const D3DPresentParams& pp) {
     if (m_back && Faults().Hit(Fault::D3DReset)) return D3DERR_INVALIDCALL;
@@ -158,7 +170,9 @@ HRESULT cD3DDevice::UpdateSurface(const D3DSurfacePtr& sys, const D3DSurfacePtr&
 HRESULT cD3DDevice::Present() {
     if (!m_bLost && Faults().Hit(Fault::D3DDeviceLost)) m_bLost = true;
     if (m_bLost) return D3DERR_DEVICELOST;
-    if (g_bDrawPixels) m_shown = m_back->img;
+    // A picture equal to the one shown is not copied again, and keeps its
+    // number: an idle screen costs a comparison, not a new frame.
+    if (g_bDrawPixels && CopyChangedRows(m_shown, m_back->img)) m_nShownSerial = NewShownSerial();
     ++m_nPresents;
     return D3D_OK;
 }

@@ -103,6 +103,9 @@ public:
     HRESULT TestCooperativeLevel();
     HRESULT Reset(const D3DPresentParams& pp);
     const cImage& Shown() const { return m_shown; }
+    // Tells the shown pictures apart: a new number, unique in the program,
+    // whenever a present changed the picture; the same while it stays.
+    uint64_t ShownSerial() const { return m_nShownSerial; }
     int PresentCount() const { return m_nPresents; }
     bool Lost() const { return m_bLost; }
 
@@ -111,6 +114,7 @@ private:
     bool m_bHardware;
     D3DSurfacePtr m_back, m_target;
     cImage m_shown;
+    uint64_t m_nShownSerial;
     bool m_bInScene = false, m_bLost = false;
     int m_nPresents = 0;
 };

@@ -40,3 +40,5 @@ bool DDShownFrameToXrgb8888(uint32_t* out, int width, int height) {
     ConvertToXrgb8888(*img, DisplayPalette(), out);
     return true;
 }
+
+uint64_t DDShownFrameSerial() { return lpDTCon && g_DD.lpDevice ? g_DD.lpDevice->ShownSerial() : 0; }

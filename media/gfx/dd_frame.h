@@ -15,3 +15,7 @@ bool DDShownFrameToXrgb8888(std::vector<uint32_t>& out, int& width, int& height)
 // The same straight into a buffer of width x height pixels; false (nothing
 // written) when the shown frame has another size or there is none.
 bool DDShownFrameToXrgb8888(uint32_t* out, int width, int height);
+
+// The number of the picture the device shows (Direct3D: it stays while the
+// presented frames are equal); 0 where no number tells the pictures apart.
+uint64_t DDShownFrameSerial();

@@ -49,8 +49,15 @@ void DDHandOverFrame() {
     if (!g_bFramesWatched) return;
     constexpr int kFrameW = platform::cFrameMailbox::kWidth, kFrameH = platform::cFrameMailbox::kHeight;
     platform::cFrameMailbox& mailbox = platform::FrameMailbox();
+    // The picture the window has already been given is not converted and
+    // sent again.
+    const uint64_t serial = DDShownFrameSerial();
+    if (serial != 0 && mailbox.NewestTag() == serial) {
+        mailbox.PutAgain();
+        return;
+    }
     if (DDShownFrameToXrgb8888(mailbox.WriteBuffer(), kFrameW, kFrameH)) {
-        mailbox.Publish();
+        mailbox.Publish(serial);
         return;
     }
     static std::vector<uint32_t> frame;

@@ -241,6 +241,25 @@ bool StretchTrunc(cImage& dst, int x, int y, int w, int h, const cImage& src, in
     return true;
 }
 
+bool CopyChangedRows(cImage& dst, const cImage& src) {
+    if (dst.Format() != src.Format() || dst.Width() != src.Width() || dst.Height() != src.Height()) {
+        dst = src;
+        return true;
+    }
+    // A row that differs mostly differs near its start, so the comparison
+    // costs little where everything moves.
+    const size_t rowBytes = size_t(src.Width()) * src.Bpp();
+    bool changed = false;
+    for (int y = 0; y < src.Height(); ++y) {
+        const uint8_t* s = src.Row(y);
+        uint8_t* d = dst.Row(y);
+        if (std::memcmp(d, s, rowBytes) == 0) continue;
+        std::memcpy(d, s, rowBytes);
+        changed = true;
+    }
+    return changed;
+}
+
 void FillRect(cImage& dst, int x, int y, int w, int h, uint32_t px) {
     const int x0 = std::max(x, 0), x1 = std::min<int64_t>(int64_t(x) + w, dst.Width());
     const int y0 = std::max(y, 0), y1 = std::min<int64_t>(int64_t(y) + h, dst.Height());

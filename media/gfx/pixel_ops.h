@@ -46,6 +46,10 @@ inline int TruncOffset(int j, int sw, int w) {
     return sw < 0 ? o - 1 : o;
 }
 
+// Makes `dst` a copy of `src`, writing only the rows that differ; false
+// when it already was one (then nothing is written).
+bool CopyChangedRows(cImage& dst, const cImage& src);
+
 // Raw pixel value into every pixel of the rectangle inside the image.
 void FillRect(cImage& dst, int x, int y, int w, int h, uint32_t px);
 

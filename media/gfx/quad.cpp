@@ -233,6 +233,8 @@ struct ConvSame {
 // Texel columns or rows a stretched run reads, worked out once per run and
 // chunked so that no run needs memory beyond a fixed buffer.
 constexpr size_t kChunk = 512;
+// Chunks of a row that an axis-aligned quad keeps at once.
+constexpr size_t kRowChunks = 4;
 
 // floor(n / d) wrapped into [0, size) for n = n0, n0 + step, n0 + 2 step, ...
 // with d > 0: one division to start, then additions only.
@@ -560,6 +562,30 @@ void DrawAxisAligned(const S& sh, const FV v[4]) {
     TexelStep sx(i128(l.s) * (r.x - l.x) + i128(x0 * kSub - l.x) * (r.s - l.s), i128(kSub) * (r.s - l.s), dx, tw);
     const TexelStep sy0(i128(tp.t) * (bt.y - tp.y) + i128(y0 * kSub - tp.y) * (bt.t - tp.t),
                         i128(kSub) * (bt.t - tp.t), dy, th);
+    if (const i64 chunks = (x1 - x0 + i64(kChunk) - 1) / i64(kChunk);
+        chunks > 1 && chunks <= i64(kRowChunks) && sh.tex != &t) {
+        // A quad a few chunks wide goes row by row, each row whole, so that
+        // memory is read and written in order (a full-screen picture reads
+        // and writes over a megabyte a frame). A quad drawn from its own
+        // target keeps the order below.
+        int tx[kRowChunks][kChunk];
+        size_t n[kRowChunks];
+        bool contiguous[kRowChunks];
+        for (i64 c = 0; c < chunks; ++c) {
+            n[c] = size_t(std::min<i64>(i64(kChunk), x1 - x0 - c * i64(kChunk)));
+            contiguous[c] = true;
+            for (size_t j = 0; j < n[c]; ++j, sx.Next()) {
+                tx[c][j] = sx.Value();
+                contiguous[c] = contiguous[c] && tx[c][j] == tx[c][0] + int(j);
+            }
+        }
+        TexelRun runs[kRowChunks];
+        TexelStep sy = sy0;
+        for (i64 py = y0; py < y1; ++py, sy.Next())
+            for (i64 c = 0; c < chunks; ++c)
+                sh.PutRow(int(py), int(x0 + c * i64(kChunk)), n[c], tx[c], sy.Value(), contiguous[c], runs[c]);
+        return;
+    }
     int tx[kChunk];
     for (i64 cx = x0; cx < x1; cx += i64(kChunk)) {
         const size_t n = size_t(std::min<i64>(i64(kChunk), x1 - cx));

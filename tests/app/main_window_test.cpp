@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 TEST(CloseDecision, AsksOnlyWindowedOutsideTheTitleWithoutFlags) {
     struct Case {
@@ -469,6 +470,29 @@ TEST_F(MainWindowTest, WindowShowsTheFrameTheSceneDrew) {
     esc.key.keysym.sym = SDLK_ESCAPE;
     g_MainWindow.HandleEvent(platform::FromSdlEvent(esc));
     EXPECT_EQ(g_MainWindow.MessageLoop(), 0);
+}
+
+// The game thread sends no frame while its picture stays the same, so a
+// window uncovered while the game runs shows the last frame again at once.
+TEST_F(MainWindowTest, AnUncoveredWindowShowsTheLastFrameAgain) {
+    g_MainWindow.Show();
+    const std::vector<uint32_t> frame(640 * 480, 0x336699);
+    platform::FrameMailbox().Put(frame.data(), 640 * 4);
+    g_MainWindow.PresentFrame(false);
+    SDL_Window* w = platform::SdlWindowOf(g_MainWindow.m_hWnd);
+    ASSERT_EQ(SDL_GetRenderer(w), nullptr);
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    ASSERT_NE(s, nullptr);
+    auto centre = [&] { return static_cast<const uint32_t*>(s->pixels)[size_t(s->h / 2) * (s->pitch / 4) + s->w / 2] & 0xFFFFFF; };
+    ASSERT_EQ(centre(), 0x336699u);
+    SDL_FillRect(s, nullptr, 0);  // covered by another window
+    g_bActive = 1;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(w);
+    g_MainWindow.HandleEvent(platform::FromSdlEvent(e));
+    EXPECT_EQ(centre(), 0x336699u);
 }
 
 // A key pressed in the window reaches the game's input record at the next poll.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -29,6 +30,28 @@ TEST(FrameMailbox, NewestFrameWinsAndTheLastOneCanBeShownAgain) {
     box.Put(Frame(4).data(), 640 * 4);
     EXPECT_EQ(box.Take()[0], 4u);
     EXPECT_EQ(box.PutCount(), 4u);
+}
+
+// A producer that names its frames finds the newest one's name and can put
+// it again without a copy: counted, but nothing new for the consumer and no
+// wake-up. A frame put without a name clears it.
+TEST(FrameMailbox, ANamedFrameCanBePutAgainWithoutACopy) {
+    cFrameMailbox box;
+    int notes = 0;
+    box.SetNotify([&] { notes += 1; });
+    EXPECT_EQ(box.NewestTag(), 0u);
+    std::fill_n(box.WriteBuffer(), kPixels, 5u);
+    box.Publish(42);
+    EXPECT_EQ(box.NewestTag(), 42u);
+    EXPECT_EQ(box.Take()[0], 5u);
+    box.PutAgain();
+    EXPECT_EQ(box.PutCount(), 2u);
+    EXPECT_EQ(box.Take(), nullptr);
+    EXPECT_EQ(box.Last()[0], 5u);
+    EXPECT_EQ(notes, 1);
+    box.Put(Frame(6).data(), 640 * 4);
+    EXPECT_EQ(box.NewestTag(), 0u);
+    EXPECT_EQ(box.Take()[0], 6u);
 }
 
 TEST(FrameMailbox, CopiesRowsOfAWiderPitch) {

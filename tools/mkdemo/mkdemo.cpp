@@ -144,6 +144,9 @@ void WriteSystemData() {
         set.m_vecKinds.at(2) = 1;
     }
     sd.OptSpaceMenu = 1;
+    // F1 and F2 save this play's replay and the one before, as the options
+    // screen's note says.
+    sd.m_bReplaySaveKeys = 1;
     // The in-game menu and the replay menu show the stage behind them.
     sd.OptHideStageInMenu = 0;
     if (g_bEnglish) SetEnglishTexts(sd);

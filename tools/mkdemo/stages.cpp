@@ -405,10 +405,13 @@ cEdChara CaveDrip(int x, int y) {
     return c;
 }
 
-// The goal: a chest standing near the stage's right end that clears it.
+// The goal: a chest standing near the stage's right end that clears it
+// (the last parameter: the end counts as a clear, so the play's replay is
+// flagged cleared).
 void AddGoal(cStage& s, const cGround& ground) {
     const int x = ground.Width() - 5;
-    s.m_vecPlacedItem.push_back(Item(x, ground.On(x), kChest, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3})}));
+    s.m_vecPlacedItem.push_back(
+        Item(x, ground.On(x), kChest, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}));
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ cEdFlowCmd Code(int family, const std::string& text) {
 }
 
 // A message at the chara (p0 1: above it) for `tenths` of a second that does
-// not hold the play; kept inside the screen (p5) where the chara is seen near
-// an edge.
-cEdFlowCmd Message(int family, const std::string& text, int tenths, bool keepOnScreen = false) {
+// not hold the play; kept inside the screen (p5), as a play may bring the
+// chara to an edge of the screen, or past it, when it speaks.
+cEdFlowCmd Message(int family, const std::string& text, int tenths) {
     std::vector<int32_t> p(21, 0);
     p[0] = 1;
-    p[5] = keepOnScreen ? 1 : 0;
+    p[5] = 1;
     p[6] = 2;
     p[7] = tenths;
     cEdFlowCmd c = Cmd(family, Kind(family, ICMD_MESSAGE, CMD_MESSAGE), p);
@@ -223,7 +223,11 @@ cEdItem Item(int x, int y, std::vector<cEdFlowCmd> cmds, bool popup = false, con
     return item;
 }
 
-cEdItem Goal(int x) { return Item(x, kFloorRow - 1, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3})}); }
+// The goal, whose end counts as a clear (the last parameter): the play's
+// replay is flagged cleared.
+cEdItem Goal(int x) {
+    return Item(x, kFloorRow - 1, {Cmd(F_ITEM, ICMD_STAGE_CLEAR, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})});
+}
 
 // The hero of the long stages: arrows walk, Z jumps, X fires, down then X
 // swings the sword; a hit by anything shows in a blink.
@@ -685,7 +689,7 @@ cStage HarbourStage(bool english) {
     // greeting goes up above the hero on the first frame and stays three
     // seconds while he plays. (The stage's own music, repeating, is already
     // playing by then.)
-    cEdFlowCmd greeting = Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30, true);
+    cEdFlowCmd greeting = Message(F_CHARA, english ? "The harbour! Reach the lighthouse." : "\x83\x6e\x81\x5b\x83\x6f\x81\x5b\x82\xbe\x81\x49", 30);
     greeting.m_bSameFrame = 1;
     hero.m_vecFlow.push_back(Flow(8, {greeting}, TRG_STAGE_START));
     hero.m_vecFlow.push_back(Flow(9, {Se()}, TRG_ON_BLOCK_CHARA));
@@ -1123,7 +1127,7 @@ cStage TheatreStage(bool english) {
     // The welcome below the hero: the bouquet's question, soon over him,
     // would otherwise share its last line.
     MessageSpec welcome;
-    welcome.anchor = 2, welcome.tenths = 20;
+    welcome.anchor = 2, welcome.tenths = 20, welcome.clamp = true;
     show.push_back(Say(F_CHARA, english ? "Welcome to the theatre!" : "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x49", welcome));
     RunCharaEffect(show, 6, 0);
     RunCharaEffect(show, 14, 0);
@@ -1203,6 +1207,7 @@ cStage TheatreStage(bool english) {
         if (i == 1) actor.m_bBadge = 1, actor.m_nBadge = 1;
         MessageSpec line;
         line.anchor = 2 + i;  // below or on itself, over or below the hero
+        line.clamp = true;    // the hero may stand at the screen's edge
         line.tenths = 15;
         line.variables = true;
         line.fixed = i % 2 == 1;
@@ -1479,7 +1484,7 @@ cStage FortressStage(bool english) {
     boss.m_nScore = 5000;
     boss.m_bFixedFacing = 0;
     cEdFlow wake = Flow(1, {StatusOp(F_CHARA, 0, STATUS_HP, 0, 120, 0, true),
-                            Message(F_CHARA, english ? "You shall not pass!" : "\x82\xc6\x82\xa8\x82\xb3\x82\xf1\x81\x49", 20, true),
+                            Message(F_CHARA, english ? "You shall not pass!" : "\x82\xc6\x82\xa8\x82\xb3\x82\xf1\x81\x49", 20),
                             C(CMD_STATUS_OP2, {5, 0, 0, 0, 0, 0}, 1), C(CMD_PLAY_BGM, {0, kBgmMidi}, 1)});
     wake.m_vecCond.push_back(Near(20));
     wake.m_bCondOnce = 1;

@@ -25,6 +25,7 @@
 #include "base/app_state.h"
 #include "base/log.h"
 #include "base/main_thread.h"
+#include "base/messages.h"
 #include "base/quit.h"
 #include "base/scene_state.h"
 #include "records/system_ini.h"
@@ -310,6 +311,29 @@ TEST_F(DemoReplaysTest, EachStagePlaysBackWithItsHashes) {
         EXPECT_EQ(FirstDifference(expected, run.hashes), -1);
         EXPECT_EQ(run.ending, REPLAY_END_CLEAR);
     }
+}
+
+// The demo's own settings keep its plays: a play that reaches the goal is
+// flagged cleared (so the automatic save of clears keeps it, named
+// _CLEAR_), and F1 at its end asks the window to save it.
+TEST_F(DemoReplaysTest, AClearIsFlaggedClearedAndF1SavesIt) {
+    std::vector<std::pair<int, intptr_t>> saves;
+    struct HandlerGone {
+        ~HandlerGone() { SetMainWindowHandler({}); }
+    } gone;
+    SetMainWindowHandler([&](int msg, intptr_t wParam, intptr_t) -> intptr_t {
+        if (msg != UM_SAVEREPLAY) return 0;
+        saves.emplace_back(msg, wParam);
+        g_nReplaySaveDone = 1;
+        return 0;
+    });
+    RecordClear("Meadow");
+    EXPECT_EQ(g_Replay.m_bCleared, 1);
+    cFakeInputSource keys;
+    platform::cScopedInputSource source(keys);
+    keys.keys = {platform::VK_F1};
+    ASSERT_TRUE(g_SceneManager.Update());
+    EXPECT_EQ(saves, (std::vector<std::pair<int, intptr_t>>{{UM_SAVEREPLAY, 0}}));
 }
 
 // A run may keep the devices' pixels on: it plays as a run without them,

@@ -28,8 +28,10 @@
 // present where the screen has text (on a play screen in the status bar and
 // in each message window, in the colour the screen's tint gives it, and no
 // window a box of one colour over the stage), every text window that shows
-// text inside the 640 x 480 frame on every frame of a stage's play, and no
-// text window narrower or lower than the text drawn into it.
+// text inside the 640 x 480 frame on every frame of a stage's play (and a
+// window that follows a chara kept on the screen, as any other play may
+// bring the chara to the screen's edge), and no text window narrower or
+// lower than the text drawn into it.
 //
 // scripts/screens remakes the goldens (UPDATE_GOLDEN=1) and writes the
 // contact sheet of all of them (TOVARO_CONTACT_SHEET=<file.png>).
@@ -65,6 +67,7 @@
 #include "play/chara_computer.h"
 #include "play/message_window.h"
 #include "play/scene_play.h"
+#include "saved/replay/replay.h"
 #include "tests/support/demo_keys.h"
 #include "tests/support/modal_idle.h"
 
@@ -301,16 +304,19 @@ public:
     // far off, is not shown), and no text window is narrower or lower than
     // the text the message font draws into it (as the play scene last drew
     // them). A window found outside is told once per part.
-    void WindowsInside(const std::string& name, bool measure = true) {
+    void WindowsInside(const std::string& name, bool measure = true, bool live = true) {
         const cScenePlay* scene = Play();
         if (!scene) return;
         for (const cMessageWindow& w : scene->m_lstMessages) {
-            const std::string fault = WindowFault(name, w, measure);
+            const std::string fault = WindowFault(name, w, measure, live);
             const std::string which = std::to_string(w.m_nAnchor) + " " + w.m_strSource;
             if (!fault.empty() && m_windowFaults.insert(which).second) m_faults += fault;
         }
     }
-    static std::string WindowFault(const std::string& name, const cMessageWindow& w, bool measure = true) {
+    // `live`: a play of the demo's own stages (a replay plays the copy of
+    // the stage it was recorded with).
+    static std::string WindowFault(const std::string& name, const cMessageWindow& w, bool measure = true,
+                                   bool live = true) {
         if (w.m_nKind != MESWIN_TEXT || w.m_strText.empty()) return "";
         const std::string at = "a window at (" + std::to_string(w.m_nDrawX) + ", " + std::to_string(w.m_nDrawY) +
                                ") sized " + std::to_string(w.m_nWidth) + " x " + std::to_string(w.m_nHeight) +
@@ -319,6 +325,12 @@ public:
         const int x0 = w.m_nDrawX, y0 = w.m_nDrawY, x1 = x0 + w.m_nWidth, y1 = y0 + w.m_nHeight;
         const bool seen = x0 < 640 && y0 < 480 && x1 > 0 && y1 > 0;
         if (seen && (x0 < 0 || y0 < 0 || x1 > 640 || y1 > 480)) fault += name + ": " + at + " leaves the frame\n";
+        // The walk's keys bring a chara to one place on the screen when its
+        // window opens, a player's to any: there a window at a chara near
+        // the screen's edge stays inside only when it is kept on the screen.
+        if (live && w.m_nAnchor >= 1 && w.m_nAnchor <= 6 && !w.m_bClampToScreen)
+            fault += name + ": " + at + " follows a chara and is not kept on the screen, so a play that brings " +
+                     "the chara to the screen's edge takes it out of the frame\n";
         if (!measure) return fault;
         // The text is drawn at (1, 1) of the window.
         const text::TextSize drawn = text::MeasureText(g_Fonts[1].Style(), w.m_strText);
@@ -398,6 +410,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
     }
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
+    EXPECT_EQ(g_Replay.m_bCleared, 1) << "the Meadow's cleared play is not flagged cleared";
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
     See(Sight::kShown);
     run.Step();
@@ -504,7 +517,8 @@ public:
                 m_vecChoice.assign(p, p + 640 * 480);
                 for (auto& px : m_vecChoice) px &= 0xFFFFFF;
                 m_vecChoiceWindows = ShownWindows();
-                for (const cMessageWindow& w : scene->m_lstMessages) m_strChoiceFaults += Walk::WindowFault("choice", w);
+                for (const cMessageWindow& w : scene->m_lstMessages)
+                    m_strChoiceFaults += Walk::WindowFault("choice", w, true, m_bLive);
             }
             See(m_sight);
         }
@@ -535,6 +549,7 @@ public:
     std::vector<ShownWindow> m_vecChoiceWindows;
     std::string m_strChoiceFaults;
     bool m_bMiss = false;
+    bool m_bLive = true;  // a play of the demo's own stage, not a replay
 
 private:
     bool m_bSword;
@@ -661,6 +676,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     const cChara* hero = Hero();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND) << stage.stem << " is not cleared; the hero is at x "
                                                 << (hero ? hero->m_dX : -1) << ", HP " << (hero ? hero->m_nHP : -1);
+    EXPECT_EQ(g_Replay.m_bCleared, 1) << stage.stem << ": the cleared play's replay is not flagged cleared";
     keys.keys.clear();
     for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
     See(Sight::kShown);
@@ -680,6 +696,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     ExpectWalkSeed(std::string(stage.stem) + " restarted");
     keys.m_bMiss = true;
     const Miss miss = PlayToMiss(run, before, [&](int i) {
+        walk.WindowsInside(name + "_miss", false);
         keys.Script(i);
         if (cChara* h = Hero(); h && i == 60) h->m_nHP = 0;
     });
@@ -759,12 +776,13 @@ void WalkTheatreReplay(DemoRun& run, Walk& walk) {
     ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     ASSERT_NE(g_Stage.m_strPath.find("Theatre"), std::string::npos) << g_Stage.m_strPath;
     StageKeys keys(false, Sight::kDrawn);
+    keys.m_bLive = false;
     platform::cScopedInputSource source(keys);
     g_bActive = 1;  // the nested loop of a window runs only while the program is active
     int frames = 0;
     for (; frames < 2000 && keys.m_vecChoice.empty() && Kind() == SCENE_PLAY; ++frames) {
         run.Step();
-        walk.WindowsInside("theatre_replay", false);
+        walk.WindowsInside("theatre_replay", false, false);
     }
     ASSERT_FALSE(keys.m_vecChoice.empty()) << "the bouquet's question never came in the playback";
     walk.Look("theatre_replay_choice", keys.m_vecChoice, kPlay, keys.m_vecChoiceWindows);
@@ -773,7 +791,7 @@ void WalkTheatreReplay(DemoRun& run, Walk& walk) {
     See(Sight::kHeadless);
     for (; frames < 12000 && Kind() == SCENE_PLAY && run.State() == CSCENEPLAY_PLAY; ++frames) {
         run.Step();
-        walk.WindowsInside("theatre_replay", false);
+        walk.WindowsInside("theatre_replay", false, false);
     }
     EXPECT_NE(run.State(), CSCENEPLAY_PLAY) << "the playback did not end";
 }

@@ -124,6 +124,44 @@ TEST(PixelCore, QuadFastPathEqualsGeneralPath) {
     }
 }
 
+// Quads wider than one run of texel columns (512 pixels): those a few runs
+// wide are drawn row by row, each row whole, and give the pixels of the
+// general path; stretched, mirrored, keyed and blended alike.
+TEST(PixelCore, WideQuadsEqualTheGeneralPath) {
+    std::mt19937 rng(11);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const PixelFormat targets[] = {PixelFormat::XRGB8888, PixelFormat::ARGB8888, PixelFormat::RGB565,
+                                   PixelFormat::ARGB1555};
+    for (int n = 0; n < 48; ++n) {
+        const PixelFormat tf = n % 2 ? PixelFormat::ARGB1555 : PixelFormat::ARGB8888;
+        const PixelFormat df = targets[n / 2 % 4];
+        cImage tex(tf, rnd(1, 700), rnd(1, 5));
+        for (int y = 0; y < tex.Height(); ++y)
+            for (int x = 0; x < tex.Width(); ++x) {
+                uint32_t v = uint32_t(rng());
+                if (n % 3 == 0) v |= 0xFF008000u;                    // opaque
+                if (n % 3 == 1) v = rng() & 1 ? v | 0xFF008000u : 0;  // keyed
+                tex.Set(x, y, v);
+            }
+        cImage a(df, 2400, 6);
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) a.Set(x, y, uint32_t(rng()));
+        cImage b = a;
+        QuadParams q;
+        q.texture = &tex;
+        q.blend = rnd(0, 3) != 0;
+        q.diffuse = rnd(0, 1) ? 0xFFFFFFFFu : uint32_t(rng());
+        q.stage.colorOp = rnd(1, 4);
+        q.stage.alphaOp = rnd(1, 4);
+        const int w = rnd(513, 2300), h = rnd(1, 6), x = rnd(-40, 100), y = rnd(-2, 3);
+        const int sw = rnd(0, 2) ? w : rnd(-900, 900), sh = rnd(0, 1) ? h : rnd(-6, 6);
+        BlitQuadVertices(q.v, x, y, w, h, rnd(-5, 5), 0, sw, sh);
+        DrawQuad(a, q, QuadPath::Auto);
+        DrawQuad(b, q, QuadPath::General);
+        ASSERT_TRUE(a == b) << "case " << n;
+    }
+}
+
 // Turned, sheared and degenerate quads: the triangle walk's one run per row
 // gives the pixels that testing every pixel of the bounding box gives,
 // edges, corners and the top-left rule included.

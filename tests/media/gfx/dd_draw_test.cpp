@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "gfx_fixture.h"
 #include "media/gfx/dd_blit.h"
@@ -464,6 +466,44 @@ TEST_F(DrawTest, MessageBoxAndHexText) {
     EXPECT_EQ(Pixel(&g_BackBuffer, 10, 12), 0x85u);  // 0xC5: row 12 - 4
     EXPECT_EQ(Pixel(&g_BackBuffer, 12, 12), 0x7Fu);
     EXPECT_EQ(g_lpLayer, nullptr);
+}
+
+// A presented frame equal to the one before is not converted and sent to
+// the window again: it counts as handed over, but the window has nothing
+// new to take and keeps the picture it shows. A frame that differs in one
+// pixel, of any row, is sent; and a frame put by someone else in between
+// makes the next presented one go out again, unchanged or not.
+TEST_F(DrawTest, AnUnchangedFrameIsNotSentToTheWindowAgain) {
+    ASSERT_TRUE(InitAll(1, 32, 1));
+    platform::cFrameMailbox& box = platform::FrameMailbox();
+    auto present = [](uint32_t argb, int x, int y) {
+        DDFillRectRGB(&g_BackBuffer, 0, 0, 640, 480, 0xFF000000);
+        DDFillRectRGB(&g_BackBuffer, x, y, 1, 1, argb);
+        return DDPresent(0, 0, nullptr);
+    };
+    ASSERT_TRUE(present(0xFF102030, 0, 0));
+    const uint32_t* first = box.Take();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0], 0x102030u);
+    const uint64_t put = box.PutCount();
+    ASSERT_TRUE(present(0xFF102030, 0, 0));
+    EXPECT_EQ(box.PutCount(), put + 1);
+    EXPECT_EQ(box.Take(), nullptr);
+    EXPECT_EQ(box.Last()[0], 0x102030u);
+    for (const auto [x, y] : {std::pair{639, 479}, std::pair{320, 0}, std::pair{0, 479}}) {
+        ASSERT_TRUE(present(0xFF405060, x, y));
+        const uint32_t* f = box.Take();
+        ASSERT_NE(f, nullptr) << x << ", " << y;
+        EXPECT_EQ(f[size_t(y) * 640 + x], 0x405060u);
+        EXPECT_EQ(f[0], x == 0 && y == 0 ? 0x405060u : 0u);
+    }
+    const std::vector<uint32_t> other(640 * 480, 0x777777);
+    box.Put(other.data(), 640 * 4);
+    ASSERT_TRUE(present(0xFF405060, 0, 479));
+    const uint32_t* again = box.Take();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[479 * 640], 0x405060u);
+    EXPECT_EQ(again[1], 0u);
 }
 
 // Frames no one watches (a headless replay check): blits, fills and text
