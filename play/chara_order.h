@@ -12,8 +12,20 @@
 
 using CharaListIt = cCheckedList<cCharaComputer>::iterator;
 
+// The one view kept: of the list last asked for, at its stamp then.
+struct CharaOrderView {
+    const cCheckedList<cCharaComputer>* list = nullptr;
+    uint64_t stamp = 0;
+    std::vector<CharaListIt> order;
+};
+extern CharaOrderView g_CharaOrderView;
+void TakeCharaOrder(cCheckedList<cCharaComputer>& list);
+
 // Valid until the list changes.
-const std::vector<CharaListIt>& CharaOrderOf(cCheckedList<cCharaComputer>& list);
+inline const std::vector<CharaListIt>& CharaOrderOf(cCheckedList<cCharaComputer>& list) {
+    if (g_CharaOrderView.list != &list || g_CharaOrderView.stamp != list.Stamp()) TakeCharaOrder(list);
+    return g_CharaOrderView.order;
+}
 
 // Asks the memory for the chara's flags that the walks test first.
 inline void PrefetchCharaFlags(const cCharaComputer& c) {
