@@ -9,6 +9,7 @@
 #include "saved/game_progress.h"
 #include "play/chara.h"
 #include "play/chara_computer.h"
+#include "play/chara_order.h"
 #include "play/chara_player.h"
 #include "play/map_cell_log.h"
 #include "play/item.h"
@@ -235,7 +236,8 @@ void UpdateActiveStates(cScenePlay& scene) {
     // The stage switches start cleared.
     scene.m_vStageSwitches.Fill(0);
     // Computer charas whose conditions hold are active: in view, and their activation range checked.
-    for (cCharaComputer& c : g_lstCharas) {
+    const auto all = [](const cCharaComputer&) { return false; };
+    WalkCharasInOrder(g_lstCharas, all, [](cCharaComputer& c) {
         if (CheckCharaConds(c)) {
             c.m_bActive = 1;
             c.m_bInView = c.IsOnScreen();
@@ -243,9 +245,13 @@ void UpdateActiveStates(cScenePlay& scene) {
         } else {
             c.m_bActive = c.m_bInView = 0;
         }
-    }
+        return false;
+    });
     // An active chara acts when its acting rule says so.
-    for (cCharaComputer& c : g_lstCharas) c.m_bActing = c.m_bActive && c.UpdateActing();
+    WalkCharasInOrder(g_lstCharas, all, [](cCharaComputer& c) {
+        c.m_bActing = c.m_bActive && c.UpdateActing();
+        return false;
+    });
     // Items whose conditions hold are active.
     for (cItem& item : g_lstItems) {
         if (CheckItemConds(item)) {

@@ -80,6 +80,11 @@ inline constexpr int kCharaVars = 9;
 
 // The fields of a chara, copied member-wise by Assign.
 struct cCharaData {
+    // First: the flags that the walks over every chara test, beside the
+    // object's acting flags and life time.
+    int32_t m_bCondHeld = 0;  // the appearance conditions have held once
+    int32_t m_bDead = 0;
+    int32_t m_bRemoved = 0;  // taken out of play during a walk; erased after it
     int32_t m_bCopy = 0;  // a temporary copy made by a collision test
     cCheckedVector<cChara*> m_vTargets;  // target slots, index 0..3
     cChara* m_lpParent = nullptr;
@@ -129,9 +134,6 @@ struct cCharaData {
     int16_t m_nCharaEffect = 0;  // entry of the running display effect; 0 none
     cCharaEffect m_Effect;
     int32_t m_bDiesNow = 0;
-    int32_t m_bCondHeld = 0;  // the appearance conditions have held once
-    int32_t m_bDead = 0;
-    int32_t m_bRemoved = 0;  // taken out of play during a walk; erased after it
     int32_t m_nCrushGuard = 0;  // a summoned block crushes the chara: set to 2 by the summon
     int32_t m_nLightRadius = 0;
     int32_t m_nAnimeSet = 0;

@@ -46,12 +46,13 @@ public:
     // The carried item's blinking icon above the chara.
     void DrawCarriedItemIcon(DDSURFACEDATA* dst);
 
+    // What the activity pass reads, together.
     int32_t m_bInRange = 0;
+    int32_t m_bSkipRangeX = 0, m_bSkipRangeY = 0;
+    int32_t m_bAppeared = 0;
     cItem m_CarriedItem;  // empty when its definition's graphic number is 0
     int32_t m_bShowCarriedItem = 0;
     int32_t m_nIconCounter = 0;  // 0..95; the icon shows from 64 on
-    int32_t m_bSkipRangeX = 0, m_bSkipRangeY = 0;
-    int32_t m_bAppeared = 0;
     int32_t m_nSpare = 0;
 
 private:

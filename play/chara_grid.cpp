@@ -99,18 +99,51 @@ const double* cCharaGrid::BoxOf(const cChara& chara) const {
 
 void cCharaGrid::Build(List& charas) { Build(charas, charas.end()); }
 
+namespace {
+
+// The nodes of the group lists as last filed: the boxes move in every
+// sub-step, the lists seldom change, so the nodes are read from here while
+// a list's stamp is the one they were taken at.
+struct ListNodes {
+    const cCharaGrid::List* list = nullptr;
+    uint64_t stamp = 0;
+    std::vector<cCharaGrid::Node> nodes;
+};
+
+const std::vector<cCharaGrid::Node>& NodesOf(cCharaGrid::List& charas) {
+    static std::vector<ListNodes> s_lists;
+    ListNodes* found = nullptr;
+    for (ListNodes& l : s_lists)
+        if (l.list == &charas) found = &l;
+    if (!found) {
+        // Lists made and gone (a test's, a stage's before) give their places up.
+        if (s_lists.size() >= 16) s_lists.clear();
+        found = &s_lists.emplace_back();
+        found->list = &charas;
+        found->stamp = charas.Stamp() - 1;
+    }
+    if (found->stamp != charas.Stamp()) {
+        found->stamp = charas.Stamp();
+        found->nodes.clear();
+        for (auto it = charas.begin(); it != charas.end(); ++it) found->nodes.push_back(it);
+    }
+    return found->nodes;
+}
+
+}  // namespace
+
 uint32_t cCharaGrid::Build(List& charas, Node mark) {
     m_list = &charas;
     m_stamp = charas.Stamp();
     m_moves = g_nHitBoxMoves;
-    m_nodes.clear();
-    m_boxes.clear();
+    m_nodes = NodesOf(charas);
+    m_boxes.resize(m_nodes.size());
     uint32_t marked = static_cast<uint32_t>(charas.size());
-    for (auto it = charas.begin(); it != charas.end(); ++it) {
-        if (it == mark) marked = static_cast<uint32_t>(m_nodes.size());
-        m_nodes.push_back(it);
-        cBoxGrid::Box& b = m_boxes.emplace_back();
-        std::memcpy(b.data(), BoxOf(**it), sizeof(double) * 4);
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (i + kAhead < m_nodes.size()) __builtin_prefetch(BoxOf(**m_nodes[i + kAhead]));
+        if (m_nodes[i] == mark) marked = static_cast<uint32_t>(i);
+        std::memcpy(m_boxes[i].data(), BoxOf(**m_nodes[i]), sizeof(double) * 4);
     }
     m_grid.Build(m_boxes);
     return marked;

@@ -16,6 +16,7 @@
 #include "media/text/font.h"
 #include "play/chara_computer.h"
 #include "play/chara_draw.h"
+#include "play/chara_order.h"
 #include "play/chara_player.h"
 #include "play/chara_removal.h"
 #include "play/condition_areas.h"
@@ -113,7 +114,7 @@ void DrawItems(int layer, bool layered, int frozen, bool full) {
         if (item.m_Def.m_bHidden) continue;
         ScreenBoxKeeper keep(item, !full);
         item.UpdateScreenRect();
-        DrawTrace("Item " + std::to_string(item.m_nKey));
+        if (DrawTraced()) DrawTrace("Item " + std::to_string(item.m_nKey));
         item.DrawItem(&g_BackBuffer, !frozen);
     }
     DDEndLayer();
@@ -134,15 +135,12 @@ void DrawCharas(cScenePlay& scene, int layer, bool layered, int frozen, bool ful
         DDBeginLayer(1);
         OrderCharaTextures();
     }
-    for (auto it = g_lstCharas.begin(); it != g_lstCharas.end();) {
-        if (layered && it->m_Def.m_nZ != layer) {
-            ++it;
-            continue;
-        }
+    // Draws a chara of the layer; the chara after it.
+    const auto draw = [&](auto it) {
         int ended;
         {
             ScreenBoxKeeper keep(*it, !full);
-            DrawTrace("Chara " + std::to_string(it->m_nKey));
+            if (DrawTraced()) DrawTrace("Chara " + std::to_string(it->m_nKey));
             ended = DrawChara(scene, *it, frozen);
         }
         if (ended == 1 && full) {
@@ -151,7 +149,24 @@ void DrawCharas(cScenePlay& scene, int layer, bool layered, int frozen, bool ful
         } else {
             ++it;
         }
+        return it;
+    };
+    const auto inOtherLayer = [&](const cCharaComputer& c) { return layered && c.m_Def.m_nZ != layer; };
+    // The layers' walks read the layer of every chara: through the list's
+    // view, fetching ahead, as long as the drawing leaves the list as it is.
+    const std::vector<CharaListIt>& order = CharaOrderOf(g_lstCharas);
+    const uint64_t stamp = g_lstCharas.Stamp();
+    auto it = g_lstCharas.end();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + kCharaFetchAhead < order.size()) __builtin_prefetch(&order[i + kCharaFetchAhead]->m_Def.m_nZ);
+        if (inOtherLayer(*order[i])) continue;
+        it = draw(order[i]);
+        if (g_lstCharas.Stamp() != stamp) break;
+        CharaOrderOf(g_lstCharas);  // taken again if the drawing took another list's view
+        it = g_lstCharas.end();
     }
+    // The list changed: the rest of the walk follows the list itself.
+    while (it != g_lstCharas.end()) it = inOtherLayer(*it) ? std::next(it) : draw(it);
     if (inLayer) DDEndLayer();
 }
 
@@ -162,7 +177,7 @@ void DrawShots(cScenePlay& scene, int layer, bool layered, int frozen, bool full
         ScreenBoxKeeper keep(shot, !full);
         shot.UpdateScreenRect();
         if (!shot.IsOnScreen()) continue;
-        DrawTrace("Shot " + std::to_string(shot.m_nKey));
+        if (DrawTraced()) DrawTrace("Shot " + std::to_string(shot.m_nKey));
         DrawShot(shot, &g_BackBuffer, frozen);
     }
     DDEndLayer();

@@ -15,6 +15,7 @@
 #include "play/block_charas.h"
 #include "play/chara_computer.h"
 #include "play/chara_hits.h"
+#include "play/chara_order.h"
 #include "play/chara_player.h"
 #include "play/chara_removal.h"
 #include "play/chara_solids.h"
@@ -411,14 +412,16 @@ void cScenePlay::StepShots() {
 void cScenePlay::RemoveOutOfArea() {
     {
         CharaWalk walk(*this);
-        for (cCharaComputer& c : g_lstCharas) {
-            if (!IsLive(c)) continue;
-            if (c.m_Def.m_bBlockChara) {
-                if (m_bRemoveOutBlockCharas && c.IsOutOfArea(g_Stage.m_RemoveBlockChara)) DropChara(c);
-            } else if (m_bRemoveOutCharas && c.IsOutOfArea(g_Stage.m_RemoveChara)) {
-                DropChara(c);
-            }
-        }
+        WalkCharasInOrder(g_lstCharas, [](const cCharaComputer& c) { return !IsLive(c); },
+                          [this](cCharaComputer& c) {
+                              if (c.m_Def.m_bBlockChara) {
+                                  if (m_bRemoveOutBlockCharas && c.IsOutOfArea(g_Stage.m_RemoveBlockChara))
+                                      DropChara(c);
+                              } else if (m_bRemoveOutCharas && c.IsOutOfArea(g_Stage.m_RemoveChara)) {
+                                  DropChara(c);
+                              }
+                              return false;
+                          });
     }
     if (!m_bRemoveOutItems) return;
     for (auto it = g_lstItems.begin(); it != g_lstItems.end();)
@@ -477,20 +480,23 @@ void cScenePlay::ResetFrameFlags(cCharaPlayer* hero) {
         if (IPlayTrace* trace = Service<IPlayTrace>::Find()) trace->FlowOnceFlagsReset(*hero);
         hero->m_bPushed = 0;
     }
-    for (cCharaComputer& c : g_lstCharas) {
-        if (!c.m_bDead) {
-            ResetFlowOnceFlags(c);
-            if (IPlayTrace* trace = Service<IPlayTrace>::Find()) trace->FlowOnceFlagsReset(c);
-        }
-        c.m_bPushed = 0;
-    }
+    WalkCharasInOrder(g_lstCharas, [](const cCharaComputer&) { return false; },
+                      [](cCharaComputer& c) {
+                          if (!c.m_bDead) {
+                              ResetFlowOnceFlags(c);
+                              if (IPlayTrace* trace = Service<IPlayTrace>::Find()) trace->FlowOnceFlagsReset(c);
+                          }
+                          c.m_bPushed = 0;
+                          return false;
+                      });
 }
 
 void cScenePlay::CountDownLifeTimes() {
-    for (cCharaComputer& c : g_lstCharas) {
-        if (c.m_nLifeTime == INT32_MAX || c.m_bDead) continue;
-        if (--c.m_nLifeTime < 0) DropChara(c);
-    }
+    WalkCharasInOrder(g_lstCharas, [](const cCharaComputer& c) { return c.m_nLifeTime == INT32_MAX || c.m_bDead; },
+                      [](cCharaComputer& c) {
+                          if (--c.m_nLifeTime < 0) DropChara(c);
+                          return false;
+                      });
     for (auto it = g_lstItems.begin(); it != g_lstItems.end();) {
         if (it->m_nLifeTime != INT32_MAX && --it->m_nLifeTime < 0)
             it = g_lstItems.erase(it);
@@ -500,13 +506,14 @@ void cScenePlay::CountDownLifeTimes() {
 }
 
 void cScenePlay::BeginSubStep(cCharaPlayer* hero) {
-    for (cCharaComputer& c : g_lstCharas) {
-        if (c.m_bRemoved) continue;
-        StepHitTimers(c);
-        c.ClearContacts();
-        c.SaveBox();
-        if (!g_SystemData.OptKeepScreenRect) c.UpdateScreenRect();
-    }
+    WalkCharasInOrder(g_lstCharas, [](const cCharaComputer& c) { return c.m_bRemoved != 0; },
+                      [](cCharaComputer& c) {
+                          StepHitTimers(c);
+                          c.ClearContacts();
+                          c.SaveBox();
+                          if (!g_SystemData.OptKeepScreenRect) c.UpdateScreenRect();
+                          return false;
+                      });
     if (hero) {
         StepHitTimers(*hero);
         hero->ClearContacts();
@@ -520,11 +527,10 @@ bool cScenePlay::StepCharas(bool blockCharas) {
     // Without block charas the block charas' pass steps none (and runs
     // nothing that could add one).
     if (blockCharas && BlockCharasOf(g_lstCharas).empty()) return false;
-    for (cCharaComputer& c : g_lstCharas) {
-        if (!IsLive(c) || (c.m_Def.m_bBlockChara != 0) != blockCharas) continue;
-        if (StepComputerChara(c, blockCharas)) return true;
-    }
-    return false;
+    return WalkCharasInOrder(
+        g_lstCharas,
+        [blockCharas](const cCharaComputer& c) { return !IsLive(c) || (c.m_Def.m_bBlockChara != 0) != blockCharas; },
+        [this, blockCharas](cCharaComputer& c) { return StepComputerChara(c, blockCharas); });
 }
 
 PlayResult cScenePlay::HitsAndItems(cCharaPlayer* hero) {

@@ -131,6 +131,53 @@ TEST(CharaGrid, KnowsWhenTheListOrABoxChanged) {
     EXPECT_FALSE(grid.Current(group)) << "a removal";
 }
 
+// Filed again, the grid reads every box where it is now and the list as
+// it is now, whichever lists were filed in between (many made and gone).
+TEST(CharaGrid, FiledAgainTakesTheBoxesAndTheListAsTheyAreNow) {
+    std::deque<cCharaComputer> charas(30);
+    cCheckedList<cChara*> group;
+    for (size_t i = 0; i < charas.size(); ++i) {
+        charas[i].m_HitBox2.PlaceSpan(0, i * 40.0, i * 40.0 + 15);
+        charas[i].m_HitBox2.PlaceSpan(1, 0, 15);
+        group.push_back(&charas[i]);
+    }
+    // The charas of the grid whose box meets the box, by their index.
+    auto meeting = [&](const cCharaGrid& grid, double x) {
+        const double box[4] = {x, 0, x + 15, 15};
+        std::vector<uint32_t> got;
+        std::vector<long> found;
+        EXPECT_TRUE(grid.Candidates(box, 0, got));
+        for (const uint32_t i : got)
+            if (BoxesOverlap(box, (*grid.NodeAt(i))->m_HitBox2.box))
+                for (size_t k = 0; k < charas.size(); ++k)
+                    if (*grid.NodeAt(i) == &charas[k]) found.push_back(static_cast<long>(k));
+        return found;
+    };
+    cCharaGrid grid;
+    grid.Build(group);
+    EXPECT_EQ(meeting(grid, 200), std::vector<long>{5});
+    charas[5].m_HitBox2.PlaceSpan(0, 2000, 2015);
+    charas[9].m_HitBox2.PlaceSpan(0, 200, 215);
+    grid.Build(group);
+    EXPECT_EQ(meeting(grid, 200), std::vector<long>{9}) << "boxes moved, the list as it was";
+    EXPECT_EQ(meeting(grid, 2000), std::vector<long>{5});
+    group.erase(group.begin());
+    group.push_back(&charas[0]);
+    EXPECT_EQ(grid.Build(group, std::prev(group.end())), 29u);
+    EXPECT_EQ(meeting(grid, 0), std::vector<long>{0});
+    for (uint32_t i = 0; i < 30; ++i) EXPECT_EQ(*grid.NodeAt(i), &charas[(i + 1) % 30]);
+    for (int k = 0; k < 20; ++k) {
+        cCheckedList<cChara*> passing;
+        passing.push_back(&charas[size_t(k)]);
+        cCharaGrid(cCharaGrid::kShotBox, 32.0).Build(passing);
+    }
+    group.pop_front();
+    charas[9].m_HitBox2.PlaceSpan(0, 220, 235);
+    grid.Build(group);
+    EXPECT_EQ(meeting(grid, 220), std::vector<long>{9}) << "after many lists made and gone";
+    EXPECT_EQ(*grid.NodeAt(0), &charas[2]);
+}
+
 // Boxes filed by squares of any size (the contact and shot grids use
 // squares of 32 dots): the numbers given for a box hold every filed box
 // that meets it, ascending, each once.

@@ -164,6 +164,39 @@ TEST_F(DrawStageTest, OrderOfThePassWithOneAndEightLayersAndInTheMenu) {
     EXPECT_EQ(g_trace.size(), 16u);
 }
 
+// Charas whose display ended leave the list in the middle of a layer's
+// walk: the rest of that layer and the later layers are drawn in list order.
+TEST_F(DrawStageTest, CharasRemovedByTheirLayersWalkLeaveTheRestInOrder) {
+    ASSERT_TRUE(InitAll(1, 32, 0));
+    g_Stage.m_bEightLayers = 1;
+    const struct {
+        int key, z;
+        bool ended;
+    } charas[] = {{10, 1, false}, {11, 2, true}, {12, 2, false}, {13, 4, false},
+                  {14, 2, true},  {15, 2, false}, {16, 1, false}, {17, 4, true}};
+    for (const auto& c : charas) {
+        cCharaComputer& placed = g_lstCharas.emplace_back();
+        PlaceObject(placed, c.key, 400 + 10 * c.key, 400);
+        placed.m_Def.m_nZ = static_cast<int8_t>(c.z);
+        placed.m_nSide = 1;
+        placed.m_bDead = c.ended ? 1 : 0;  // no death effect: its display has ended
+    }
+    DrawStage(m_scene, 1, 0, 0, 0);
+    std::vector<std::string> drawn;
+    for (const std::string& step : g_trace)
+        if (step.rfind("Chara ", 0) == 0) drawn.push_back(step.substr(6));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"10", "16", "11", "12", "14", "15", "13", "17"}));
+    std::vector<int> left;
+    for (const cCharaComputer& c : g_lstCharas) left.push_back(c.m_nKey);
+    EXPECT_EQ(left, (std::vector<int>{10, 12, 13, 15, 16}));
+    g_trace.clear();
+    DrawStage(m_scene, 1, 0, 0, 0);
+    drawn.clear();
+    for (const std::string& step : g_trace)
+        if (step.rfind("Chara ", 0) == 0) drawn.push_back(step.substr(6));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"10", "16", "12", "15", "13"}));
+}
+
 TEST_F(DrawStageTest, FrozenPassesScrollBackgroundsAndCountGaugesButNoAnimation) {
     ASSERT_TRUE(InitAll(1, 32, 0));
     testbmp::Write("bmp\\Back.bmp", gfxtest::SheetBmp8(64, 64));
