@@ -734,7 +734,7 @@ bool StartStageFile(const std::string& path, int flag) {
                                   ? g_SystemData.m_vecStartLives[kFreePlay]
                                   : 0;
         g_Progress.m_nStartLives = lives;
-        g_Progress.m_nLives = lives - 1;
+        g_Progress.m_nLives = WrapAdd(lives, -1);  // any int32 from System.dat
     }
     std::string relative = g_Stage.m_strPath;
     ToRelativePathStr(relative, true);
