@@ -382,10 +382,10 @@ void ResetInputAndPacing() {
         input.ResizeKeyHistory();
     }
     ResetCursorPositions();
-    FrameSkipCounter(0, g_Stage.m_nFrameRate);
+    FrameSkipCounter(0, g_Stage.PlayFrameRate());
     for (cEdBackground& bg : g_Stage.m_vecBackground) bg.m_dOffsetX = bg.m_dOffsetY = 0.0;
     if (DDIsPalettized()) DDSetPaletteEntries(g_Palette, 0, 256);
-    g_SceneState.m_nFrameRate = g_Stage.m_nFrameRate;
+    g_SceneState.m_nFrameRate = g_Stage.PlayFrameRate();
 }
 
 // The before-stage-start event on the hero and the charas that act (every
