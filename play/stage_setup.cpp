@@ -111,6 +111,17 @@ const char kMapAllocFailed[] = "メモリ不足により、ステージの初期
 
 StageSetupFaults s_Faults;
 
+// A map of no rows or no columns (only a damaged stage has one) cannot be
+// played: the set-up names its size and ends the program, keeping the end
+// saves (the user's files are sound).
+bool RefuseMapWithoutCells() {
+    if (g_Stage.m_nWidth > 0 && g_Stage.m_nHeight > 0) return false;
+    ErrorBoxf(SJ("%s : マップの大きさが %d × %d なので、ステージを始められません！").c_str(), g_Stage.m_strPath.c_str(),
+              g_Stage.m_nWidth, g_Stage.m_nHeight);
+    SetQuitKeepingEndSaves();
+    return true;
+}
+
 // The object lists are emptied; a hit pass left by an early return is over.
 void ClearObjectLists(cScenePlay& scene) {
     scene.m_nClearMode = 0;
@@ -467,6 +478,10 @@ void cScenePlay::SetupStage(int restart, int newStage) {
             g_bLoadReplayRequest = 0;
             if (restart && !RestoreStageStart(playback, newReplay)) return fail();
             SeedStage(*this, playback);
+            if (RefuseMapWithoutCells()) {
+                m_bInSetup = 0;
+                return;
+            }
             // The placed hero, with what the previous stage carried over.
             cEdChara* heroDef = PlacedHero();
             if (g_Stage.m_bCarryIn && heroDef) ApplyCarryOver(g_Progress, 0, *heroDef, g_Stage);
