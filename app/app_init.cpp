@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "base/error_box.h"
 #include "base/files.h"
@@ -73,7 +75,10 @@ int Direct3DFromBootChoice(int drawMode) { return drawMode == 1 ? 1 : 0; }
 
 namespace {
 bool g_bBootCancelled = false;
+StartUpFaults s_StartUpFaults;
 }  // namespace
+
+void SetStartUpFaults(const StartUpFaults& faults) { s_StartUpFaults = faults; }
 
 bool BootCancelled() { return g_bBootCancelled; }
 
@@ -561,10 +566,21 @@ void SetUpSound(const StartUp& s) {
     DS_LoadAllSE(g_SEData, g_SEInfo, g_SeVolumeTable[level]);
 }
 
+// A file too large for memory (the common palette's inherited flows are
+// copied whole, so a small file can grow past it) fails like one that does
+// not load: nothing else on the main thread would catch the failure.
 bool LoadWorldMapAndCommonPalette() {
     for (int index : {static_cast<int>(PATH_WORLDMAP), static_cast<int>(PATH_COMMONPALETTE)}) {
         const std::string& path = g_PathTable[index];
-        const bool ok = index == PATH_WORLDMAP ? g_WorldMap.LoadFile(path) : g_CommonPalette.LoadFile(path);
+        bool ok = false;
+        try {
+            if (index == PATH_COMMONPALETTE && s_StartUpFaults.paletteOutOfMemory) throw std::bad_alloc();
+            ok = index == PATH_WORLDMAP ? g_WorldMap.LoadFile(path) : g_CommonPalette.LoadFile(path);
+        } catch (const std::bad_alloc&) {
+            ReportLogf("bad_alloc: %s", path.c_str());
+        } catch (const std::length_error&) {
+            ReportLogf("length_error: %s", path.c_str());
+        }
         if (!ok) {
             ReportLogfError(SJ("%s のロードに失敗！").c_str(), path.c_str());
             return false;

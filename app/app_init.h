@@ -35,6 +35,13 @@ void SetNobodyToAsk(bool nobody);
 // monitor refresh of at least the frame rate.
 bool PresentByCopy(bool direct3D, bool windowed, bool vsync, int refreshRate, int frameRate);
 
+// Tests: the start-up's read of data\CommonPalette.cplt4 fails as an
+// allocation that finds no memory.
+struct StartUpFaults {
+    bool paletteOutOfMemory = false;
+};
+void SetStartUpFaults(const StartUpFaults& faults);
+
 // The game's data files the start-up reads, in its order: the ten database
 // tables, data\System.dat, data\WorldMap.dat, data\CommonPalette.cplt4.
 std::vector<std::string> StartUpDataFiles();

@@ -18,6 +18,7 @@
 #include "play/chara.h"
 #include "play/chara_effect.h"
 #include "play/chara_player.h"
+#include "play/numeric.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "play/scene_play.h"
 #include "play/screen_effect.h"
@@ -74,6 +75,8 @@ IPictureLoader& IPictureLoader::Real() {
     return real;
 }
 
+// The command's places and offsets may be any int32: the int parts of the
+// sums wrap.
 void CalcEffectPos(double& x, double& y, int w, int h, const cChara& chara, int anchor, int unit, int px, int py,
                    int ox, int oy) {
     x = y = 0;
@@ -100,20 +103,20 @@ void CalcEffectPos(double& x, double& y, int w, int h, const cChara& chara, int 
             break;
         }
         case 3:
-            x = ox + sx + (cells ? px * 32 : px);
-            y = oy + sy + (cells ? py * 32 : py);
+            x = ox + sx + (cells ? WrapMul(px, 32) : px);
+            y = oy + sy + (cells ? WrapMul(py, 32) : py);
             break;
         case 4:
-            x = cells ? ox + sx + px * 32 + 16 - hw : sx + px - hw + ox;
-            y = cells ? oy + sy + py * 32 + 16 - hh : sy + py - hh + oy;
+            x = cells ? ox + sx + WrapMul(px, 32) + 16 - hw : sx + px - hw + ox;
+            y = cells ? oy + sy + WrapMul(py, 32) + 16 - hh : sy + py - hh + oy;
             break;
         case 5:
-            x = cells ? px * 32 + minX * 32 + ox : px + minX * 32 + ox;
-            y = cells ? py * 32 + oy + minY * 32 : py + oy + minY * 32;
+            x = Wrap32(cells ? px * 32LL + minX * 32 + ox : px + minX * 32LL + ox);
+            y = Wrap32(cells ? py * 32LL + oy + minY * 32 : py + oy + minY * 32LL);
             break;
         case 6:
-            x = cells ? (px + minX) * 32 + ox - hw + 16 : px + ox + minX * 32 - hw;
-            y = cells ? (py + minY) * 32 + oy - hh + 16 : py + oy - hh + minY * 32;
+            x = Wrap32(cells ? (px + static_cast<long long>(minX)) * 32 + ox - hw + 16 : px + ox + minX * 32LL - hw);
+            y = Wrap32(cells ? (py + static_cast<long long>(minY)) * 32 + oy - hh + 16 : py + oy - hh + minY * 32LL);
             break;
         default: break;
     }
@@ -154,7 +157,7 @@ void DoRunEffect(cChara& chara, const cEdFlowCmd& cmd) {
     const int pct = P(cmd, 7);
     EffectRequest r;
     r.nId = id;
-    r.nWidth = static_cast<int32_t>(std::lround(pct * e.m_nCellWidth * 0.01));
+    r.nWidth = static_cast<int32_t>(std::lround(WrapMul(pct, e.m_nCellWidth) * 0.01));
     r.nHeight = PercentOf(e.m_nCellHeight, pct, 1);
     CalcEffectPos(r.dX, r.dY, r.nWidth, r.nHeight, chara, P(cmd, 1), P(cmd, 9), P(cmd, 2), P(cmd, 3), P(cmd, 4),
                   P(cmd, 5));

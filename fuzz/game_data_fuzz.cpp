@@ -14,7 +14,8 @@
 //   byte 1    the stage to play (modulo the number of stages);
 //   byte 2    the file to damage, modulo the list: the played stage's file,
 //             data\System.dat, the ten database tables, the common palette,
-//             then every bitmap that stage loads;
+//             the user files (story slot 1, the challenge file, the stage's
+//             free-play ranking), then every bitmap that stage loads;
 //   byte 3    bits 0-1: the input played (one of four patterns of
 //             kPlayFrames frames, 60); bit 7: the bytes replace a cut of the
 //             file's bytes (bytes 8-9) instead of as many bytes as they are;
@@ -27,7 +28,10 @@
 // but the chosen one, writes the replay of the input over the stage as it
 // loaded, and plays that replay twice from fresh play scenes, as the test
 // play would show it (no banner, the condition areas drawn), comparing the
-// state hash of every frame of play. The fades take a single step. The work
+// state hash of every frame of play. The user files are read as the game
+// reads them (the slot list and a slot, the challenge file with the
+// carry-over of a challenge stage's set-up and clear, the ranking) after the
+// start-up, before the runs. The fades take a single step. The work
 // is done in a copy of the game folder (the start-up makes the copy the
 // working folder, so the fuzzer's corpus folders are given as absolute
 // paths); the file damaged by an input is put back before the next.
@@ -48,8 +52,13 @@
 #include "base/quit.h"
 #include "base/scene_state.h"
 #include "base/thread.h"
+#include "records/damaged_files.h"
+#include "records/ed_chara.h"
 #include "saved/boot_data.h"
+#include "saved/carry_over.h"
 #include "saved/game_progress.h"
+#include "saved/ranking.h"
+#include "saved/save_slots.h"
 #include "saved/replay/replay.h"
 #include "saved/replay/replay_file.h"
 #include "fuzz/fuzz_target.h"
@@ -173,6 +182,38 @@ std::vector<std::string> StageBitmaps() {
     return names;
 }
 
+// A game's progress as a story slot and the challenge file hold it: the
+// hero's values carried over, with one saved chara.
+cGameProgress CarryingProgress() {
+    cGameProgress p;
+    p.Reset(0);
+    p.m_bCarried = 1;
+    p.m_vecCarriedItem.assign(kCarryItemCount, 1);
+    return p;
+}
+
+// The user files as the game reads them: the story slots' list and slot 1,
+// the challenge file with the carry-over of a challenge stage's set-up and
+// its clear, and the stage's free-play ranking.
+void ReadUserFiles() {
+    cCheckedVector<cSaveSlotInfo> slots = MakeSlotInfoList(kStorySlotCount);
+    ScanStorySlots(slots);
+    cGameProgress story;
+    story.LoadStorySlot(0);
+    cGameProgress challenge;
+    if (challenge.LoadChallenge()) {
+        cEdChara placed;
+        cStage stage;
+        ApplyCarryOver(challenge, 0, placed, stage);
+        int32_t hp = 0, sp = 0;
+        GetCarriedCounters(challenge, 0, hp, sp);
+        StoreCarryOver(challenge, 0, placed, hp, sp, 0, 0, 0, stage.m_nTimeLimit, challenge.m_nLives, 1);
+    }
+    cRanking ranking;
+    LoadRanking(ranking, 2, g_Progress.m_strStageBase, 0, 0, 0);
+    ForgetDamagedFiles();
+}
+
 // Quiet boxes (a damaged file is reported by box on most inputs); shown on
 // stderr with TOVARO_FUZZ_VERBOSE set.
 int Box(const std::string& text, const std::string&, int type) {
@@ -215,12 +256,25 @@ void Init() {
     ResetStartUp();
     platform::FakeClock clock;
     if (!AppInit("", 0)) FuzzFail(kName, "the game does not start");
+    // The user files, written as the game writes them.
+    std::string slot;
+    StorySlotFileName(slot, 0);
+    cGameProgress carrying = CarryingProgress();
+    if (!carrying.SaveFile(slot) || !carrying.SaveFile(g_PathTable[PATH_CHALLENGE_FILE]))
+        FuzzFail(kName, "cannot write the user files: %s", LastDataFileError().c_str());
+    for (const std::string& path : {slot, g_PathTable[PATH_CHALLENGE_FILE]}) g_SharedFiles.push_back(AddFile(path));
     for (const std::string& s : stages) {
         cStageEntry entry;
         entry.path = "data\\stg4\\" + platform::Utf8ToCp932(s);
         if (!StartStageFile(entry.path, 0)) FuzzFail(kName, "the stage %s does not load", s.c_str());
         entry.files.push_back(AddFile(entry.path));
         entry.files.insert(entry.files.end(), g_SharedFiles.begin(), g_SharedFiles.end());
+        std::string ranking;
+        cRanking empty;
+        if (!MakeRankingFileName(ranking, 2, g_Progress.m_strStageBase, 0, 0, 0) ||
+            !SaveRanking(empty, 2, g_Progress.m_strStageBase, 0, 0, 0))
+            FuzzFail(kName, "cannot write the ranking of %s", s.c_str());
+        entry.files.push_back(AddFile(ranking));
         for (const std::string& name : StageBitmaps()) {
             if (IsEmptyName(name) || !platform::PathExists(name)) continue;
             const size_t f = AddFile(name);
@@ -293,6 +347,7 @@ void Run(const uint8_t* data, size_t size) {
     ReplayRun first, second;
     g_bEditorTest = 1;
     if (AppInit(stage.path, 1) && !g_bQuit) {
+        ReadUserFiles();
         g_SceneState.m_nFadeSpeed = 255;
         if (!WriteReplay(pattern, replayPath))
             FuzzFail(kName, "%s, %s damaged: the replay of the stage cannot be written (%s)", kDevices[device].name,
@@ -329,13 +384,35 @@ std::vector<uint8_t> Seed(int device, int stage, int file, int flags, uint32_t a
 
 void Seeds(const std::string&, std::vector<FuzzSeed>& out) {
     // One seed a device, each damaging another kind of file a little (the
-    // file indexes: 0 the stage, 1 System.dat, 2..11 the tables, 12 the
-    // common palette, 13 on the stage's bitmaps).
+    // file indexes: 0 the stage, 1 System.dat, 2..11 the tables (7 and 8
+    // the chara and screen effects), 12 the common palette, 13 story slot
+    // 1, 14 the challenge file, 15 the ranking, 16 on the stage's bitmaps).
     out.emplace_back("d3d16-stage", Seed(0, 0, 0, 0, 0, {}));
     out.emplace_back("d3d32-system", Seed(1, 1, 1, 1, 200, {0x01}));
     out.emplace_back("dd8-bmp-charaexc", Seed(2, 2, 4, 2, 40, {0x02, 0x00}));
     out.emplace_back("dd16-palette", Seed(3, 3, 12, 3, 64, {0x00}));
-    out.emplace_back("dd32-bitmap", Seed(4, 4, 14, 0, 1100, {0x11, 0x22, 0x33}));
+    out.emplace_back("dd32-bitmap", Seed(4, 4, 17, 0, 1100, {0x11, 0x22, 0x33}));
+    // The demo's first chara effect (counted, kind 1) from INT32_MIN to 1
+    // (its start and end at bytes 56..63), and its first screen effect made
+    // a counted one (kind 4, bytes 48..) from INT32_MIN to 1.
+    out.emplace_back("d3d32-charaeffect-ends", Seed(1, 0, 7, 0, 56, {0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00}));
+    out.emplace_back("d3d32-screffect-ends", Seed(1, 1, 8, 0, 48, {0x04, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00,
+                                                                    0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00}));
+    // User files: a story slot with a byte changed, the challenge file cut
+    // right after its saved-chara count, a ranking cut short.
+    out.emplace_back("d3d32-story-slot", Seed(1, 2, 13, 0, 40, {0xFF}));
+    cGameProgress carrying = CarryingProgress();
+    const std::vector<uint8_t> one = carrying.SaveBytes();
+    carrying.m_vecSavedChara.clear();
+    const std::vector<uint8_t> none = carrying.SaveBytes();
+    const auto count =
+        static_cast<uint32_t>(std::mismatch(one.begin(), one.end(), none.begin(), none.end()).first - one.begin());
+    std::vector<uint8_t> cut = Seed(1, 3, 14, 0x80, count + 4, {});
+    cut[8] = cut[9] = 0xFF;
+    out.emplace_back("d3d32-challenge-cut-after-saved-charas", cut);
+    std::vector<uint8_t> ranking = Seed(1, 4, 15, 0x80, 20, {});
+    ranking[8] = 0xFF;
+    out.emplace_back("d3d32-ranking-cut", ranking);
 }
 
 const cFuzzTarget kTarget{kName, Init, Run, Seeds};

@@ -158,7 +158,7 @@ int DrawDyingChara(cChara& c, DDSURFACEDATA* dst, int frozen) {
         return 0;
     }
     if (!frozen) ++c.m_Draw.nDeathCounter;
-    return c.m_Draw.nDeathCounter > g_Stage.m_nFrameRate ? 1 : 0;
+    return c.m_Draw.nDeathCounter > g_Stage.PlayFrameRate() ? 1 : 0;
 }
 
 void DrawCharaGauge(cChara& c, DDSURFACEDATA* dst, CharaGauge& gauge, int which) {

@@ -1,6 +1,8 @@
 #include "play/chara_effect.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "play/chara.h"
@@ -18,6 +20,12 @@ bool CountedScreenKind(int k) { return (k >= 4 && k <= 7) || (k >= 9 && k <= 13)
 
 // A duration of 0 (below the tables' minimum) counts as 1.
 int Duration(int p1) { return p1 < 1 ? 1 : p1; }
+
+// The distance from start to end, worked out in 64 bits: a damaged table
+// may hold any two int32 values.
+double Distance(int32_t start, int32_t end) {
+    return static_cast<double>(std::llabs(static_cast<long long>(end) - start));
+}
 
 // The reversed preparation swaps start and end inside the working copy;
 // the timed kinds have no start and end parameters.
@@ -61,7 +69,7 @@ cCharaEffect PrepareCharaEffect(int id, int reversed) {
         fx.m_nStart = e.m_nParam[1];
         fx.m_nEnd = e.m_nParam[2];
         fx.m_dValue = fx.m_nStart;
-        fx.m_dStep = std::abs(fx.m_nEnd - fx.m_nStart) / (fx.m_nDuration * 6.0);
+        fx.m_dStep = Distance(fx.m_nStart, fx.m_nEnd) / (fx.m_nDuration * 6.0);
     }
     if (kind != 0 && fx.m_nStart == fx.m_nEnd) {
         fx.m_dStep = kFrame;
@@ -78,7 +86,7 @@ cScreenEffect PrepareScreenEffect(int id, int reversed) {
     const int kind = e.m_nKind;
     if (CountedScreenKind(kind)) {
         fx.m_dValue = e.m_nParam[1];
-        fx.m_dStep = std::abs(e.m_nParam[2] - e.m_nParam[1]) / (fx.m_nDuration * 6.0);
+        fx.m_dStep = Distance(e.m_nParam[1], e.m_nParam[2]) / (fx.m_nDuration * 6.0);
         if (e.m_nParam[1] == e.m_nParam[2]) {
             fx.m_bTimerMode = 1;
             fx.m_dTimer = 0;
@@ -181,16 +189,18 @@ int StepCharaEffect(cChara& chara) {
     return EndOfRun(e, [&] { RestartEffect(e, chara.m_nCharaEffect); });
 }
 
+// The value is tested truncated toward zero, as a double: a run whose end
+// lies at the edge of the int32 range still ends once the value passes it.
 int StepScreenEffect(cScreenEffect& e, int start, int end, double step) {
     if (e.m_bTimerMode) {
         e.m_dTimer += step;
         if (e.m_dTimer <= e.m_nDuration) return 0;
     } else if (end < start) {
         e.m_dValue -= step;
-        if (static_cast<int>(e.m_dValue) >= end) return 0;
+        if (std::trunc(e.m_dValue) >= end) return 0;
     } else {
         e.m_dValue += step;
-        if (end >= static_cast<int>(e.m_dValue)) return 0;
+        if (end >= std::trunc(e.m_dValue)) return 0;
     }
     return EndOfRun(e, [&] { RestartEffect(e); });
 }

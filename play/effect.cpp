@@ -44,8 +44,9 @@ void cEffect::InitAtOverlap(int id, const double a[4], const double b[4], int sc
     const cDbEffect& e = EffectEntry(id);
     const int k = static_cast<int8_t>(scale);
     const bool scaled = e.m_bScalable && k > 1;
-    m_nWidth = scaled ? k * e.m_nCellWidth : e.m_nCellWidth;
-    m_nHeight = scaled ? k * e.m_nCellHeight : e.m_nCellHeight;
+    // Cell sizes of a damaged Effect.dat may be any int32: the products wrap.
+    m_nWidth = scaled ? WrapMul(k, e.m_nCellWidth) : e.m_nCellWidth;
+    m_nHeight = scaled ? WrapMul(k, e.m_nCellHeight) : e.m_nCellHeight;
     m_bStretched = scaled ? 1 : 0;
     double l = 0, t = 0, r = 0, btm = 0;
     if (BoxesOverlap(a, b)) {
@@ -83,11 +84,11 @@ int cEffect::Draw(DDSURFACEDATA* dst, int frozen) {
     const int x = TruncToInt(m_dX - sx), y = TruncToInt(m_dY - sy);
     const long long image = 2LL * (m_nEffectId & 0xFFFF) - 2;
     if (!m_bStretched) {
-        DDBlt(dst, x, y, m_nWidth, m_nHeight, &g_vEffectSurfaces.at(image), frame * m_nWidth, 0, 1);
+        DDBlt(dst, x, y, m_nWidth, m_nHeight, &g_vEffectSurfaces.at(image), WrapMul(frame, m_nWidth), 0, 1);
     } else {
         DDSURFACEDATA* src = &g_vEffectSurfaces.at(StretchFromVideo() ? image : image + 1);
-        DDBltStretch(dst, x, y, m_nWidth, m_nHeight, src, frame * e.m_nCellWidth, 0, e.m_nCellWidth, e.m_nCellHeight,
-                     1);
+        DDBltStretch(dst, x, y, m_nWidth, m_nHeight, src, WrapMul(frame, e.m_nCellWidth), 0, e.m_nCellWidth,
+                     e.m_nCellHeight, 1);
     }
     return 0;
 }

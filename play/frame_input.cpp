@@ -10,7 +10,7 @@ void UpdateFrameInput() {
     AssertGameToken();
     if ((g_OptionData.m_bJoyRescan != 0 || !g_SceneState.m_bJoystickSetupDone) && !PlaySceneInPlayState()) {
         // The idle countdown between scans is four seconds at the scene's
-        // rate; an unpaced stage (rate 0) counts them at 60, not on every frame.
+        // rate (a stage's rate of 0 or below plays at 60).
         const int rate = g_SceneState.m_nFrameRate;
         DetectJoysticks(rate > 0 ? rate : 60);
         g_SceneState.m_bJoystickSetupDone = true;

@@ -446,12 +446,12 @@ int cMessageWindow::UpdateMessageWindow(DDSURFACEDATA* target, int paused) {
         x = m_nLatchX;
         y = m_nLatchY;
     }
-    // Kept on the screen when asked.
+    // Kept on the screen when asked; the sums wrap as the placement's do.
     if (m_bClampToScreen) {
         if (x < 0) x = 0;
-        else if (x + m_nWidth > 638) x = 640 - m_nWidth;
+        else if (WrapAdd(x, m_nWidth) > 638) x = Wrap32(640LL - m_nWidth);
         if (y < 20) y = 20;
-        else if (y + m_nHeight > 478) y = 480 - m_nHeight;
+        else if (WrapAdd(y, m_nHeight) > 478) y = Wrap32(480LL - m_nHeight);
     }
     m_nDrawX = x;
     m_nDrawY = y;
@@ -467,8 +467,8 @@ int cMessageWindow::UpdateMessageWindow(DDSURFACEDATA* target, int paused) {
             const double u = m_dOpening * 0.05;
             if (m_dOpening < 20) {
                 if (m_bFramed)
-                    g_Fonts[1].DrawTextBox(target, TruncToInt(x + m_nWidth / 2 - u * m_nWidth / 2),
-                                           TruncToInt(y + m_nHeight / 2 - u * m_nHeight / 2),
+                    g_Fonts[1].DrawTextBox(target, TruncToInt(WrapAdd(x, m_nWidth / 2) - u * m_nWidth / 2),
+                                           TruncToInt(WrapAdd(y, m_nHeight / 2) - u * m_nHeight / 2),
                                            TruncToInt(u * m_nWidth), TruncToInt(u * m_nHeight));
                 return 0;
             }
@@ -479,13 +479,13 @@ int cMessageWindow::UpdateMessageWindow(DDSURFACEDATA* target, int paused) {
             const WaitRecord& wait = scene->m_Wait;
             if (wait.m_nChoice >= 0 && wait.m_nChoice < static_cast<int>(wait.m_vChoices.size())) {
                 const MessageChoice& c = wait.m_vChoices[size_t(wait.m_nChoice)];
-                DDBlt(&g_BackBuffer, x + c.x, y + c.y, 16, 16, &SurfaceTable[kAccessorySlot], 64, 0, 1);
+                DDBlt(&g_BackBuffer, WrapAdd(x, c.x), WrapAdd(y, c.y), 16, 16, &SurfaceTable[kAccessorySlot], 64, 0, 1);
             }
         }
         return 0;
     }
     // Popups rise.
-    y -= (30 - m_nFramesLeft) >> 2;
+    y = Wrap32(y - ((30LL - m_nFramesLeft) >> 2));
     m_nDrawY = y;
     if (m_nKind == MESWIN_GRAPHIC) DrawPaletteIcon(target, x, y, m_nGraphic1, m_nGraphic2, m_nGraphic3);
     else DDBlt(target, x, y, 16, 16, &SurfaceTable[kAccessorySlot], 0, 48, 1);

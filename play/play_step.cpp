@@ -227,7 +227,7 @@ PlayResult TouchItems(cCharaPlayer& hero, cCheckedList<cItem>& items) {
 int cScenePlay::CountDownTime(int delta) {
     if (m_bNoTimeLimit) return 0;
     // One tick a second at the stage's own pace: every m_nFrameRate frames.
-    if (!FrameSkipCounter(1, g_Stage.m_nFrameRate)) return 0;
+    if (!FrameSkipCounter(1, g_Stage.PlayFrameRate())) return 0;
     m_nTimeLeft = WrapAdd(m_nTimeLeft, delta);
     if (m_nTimeLeft >= 1000) m_nTimeLeft = 999;
     if (m_nTimeLeft <= 0) {

@@ -92,8 +92,11 @@ int Move(Fx& f) {
     f.Transform([&] { f.ops.blt(f.bb, f.e.m_anWork[0], f.e.m_anWork[1], 640, 480, w1, 0, 0, 0); });
     if (!f.frozen) {
         const double d = f.e.m_nDuration;
-        f.e.m_anWork[0] = TruncToInt((f.p[3] - f.p[1]) / d * f.e.m_dValue + f.p[1]);
-        f.e.m_anWork[1] = TruncToInt((f.p[4] - f.p[2]) / d * f.e.m_dValue + f.p[2]);
+        // The distances in 64 bits: the table's positions may be any int32.
+        const double dx = static_cast<double>(static_cast<long long>(f.p[3]) - f.p[1]);
+        const double dy = static_cast<double>(static_cast<long long>(f.p[4]) - f.p[2]);
+        f.e.m_anWork[0] = TruncToInt(dx / d * f.e.m_dValue + f.p[1]);
+        f.e.m_anWork[1] = TruncToInt(dy / d * f.e.m_dValue + f.p[2]);
     }
     return f.AdvanceTimed();
 }
@@ -102,7 +105,8 @@ int Move(Fx& f) {
 void Swing(Fx& f) {
     if (f.frozen) return;
     const double amp = f.p[1];
-    const double c = f.p[1] * f.p[2] * 4.0 / (f.e.m_nDuration * 6.0);
+    // The product in 64 bits: a damaged table may hold any amplitude and count.
+    const double c = static_cast<double>(static_cast<long long>(f.p[1]) * f.p[2]) * 4.0 / (f.e.m_nDuration * 6.0);
     double& o = f.e.m_dOffset;
     if (f.e.m_anWork[0] == 0) {
         o += c;
@@ -123,8 +127,8 @@ int ShakeH(Fx& f) {
     DDSURFACEDATA* w1 = &SurfaceTable[kW1];
     f.Copy(w1);
     const int o = TruncToInt(f.e.m_dOffset);
-    if (f.e.m_dOffset > 0) f.ops.fillRect(f.bb, 0, 0, o + 1, 480, kClearColour);
-    else if (f.e.m_dOffset < 0) f.ops.fillRect(f.bb, 640 + o, 0, 1 - o, 480, kClearColour);
+    if (f.e.m_dOffset > 0) f.ops.fillRect(f.bb, 0, 0, Wrap32(o + 1LL), 480, kClearColour);
+    else if (f.e.m_dOffset < 0) f.ops.fillRect(f.bb, Wrap32(640LL + o), 0, Wrap32(1LL - o), 480, kClearColour);
     f.Transform([&] { f.ops.blt(f.bb, o, 0, 640, 480, w1, 0, 0, 0); });
     Swing(f);
     return f.AdvanceTimed();
@@ -214,7 +218,8 @@ int Zoom(Fx& f) {
     } else {
         f.Clear();
         const int dw = TruncToInt(640 * z), dh = TruncToInt(480 * z);
-        f.Transform([&] { f.ops.bltStretch(f.bb, (640 - dw) / 2, (480 - dh) / 2, dw, dh, w, 0, 0, 640, 480, 0); });
+        const int x = Wrap32(640LL - dw) / 2, y = Wrap32(480LL - dh) / 2;
+        f.Transform([&] { f.ops.bltStretch(f.bb, x, y, dw, dh, w, 0, 0, 640, 480, 0); });
     }
     return f.AdvanceCounted();
 }
@@ -223,10 +228,11 @@ int Lens(Fx& f) {
     DDSURFACEDATA* w2 = &SurfaceTable[kW2];
     int cx, cy;
     HeroCentre(cx, cy);
-    const int e = cx + f.p[3], c = cy + f.p[4];
-    const int rx = e >= 320 ? e : 640 - e, ry = c >= 240 ? c : 480 - c;
+    // The table's offsets may be any int32: the sums wrap.
+    const int e = WrapAdd(cx, f.p[3]), c = WrapAdd(cy, f.p[4]);
+    const int rx = e >= 320 ? e : Wrap32(640LL - e), ry = c >= 240 ? c : Wrap32(480LL - c);
     const int r = TruncToInt(std::sqrt(2.0) * std::max(rx, ry));
-    const int side = g_DD.nBpp == 16 ? 4 * r : 2 * r;
+    const int side = WrapMul(g_DD.nBpp == 16 ? 4 : 2, r);
     f.ops.fillRect(w2, 0, 0, side, side, 0);
     f.Copy(w2);
     f.Clear();

@@ -111,6 +111,17 @@ const char kMapAllocFailed[] = "メモリ不足により、ステージの初期
 
 StageSetupFaults s_Faults;
 
+// A map of no rows or no columns (only a damaged stage has one) cannot be
+// played: the set-up names its size and ends the program, keeping the end
+// saves (the user's files are sound).
+bool RefuseMapWithoutCells() {
+    if (g_Stage.m_nWidth > 0 && g_Stage.m_nHeight > 0) return false;
+    ErrorBoxf(SJ("%s : マップの大きさが %d × %d なので、ステージを始められません！").c_str(), g_Stage.m_strPath.c_str(),
+              g_Stage.m_nWidth, g_Stage.m_nHeight);
+    SetQuitKeepingEndSaves();
+    return true;
+}
+
 // The object lists are emptied; a hit pass left by an early return is over.
 void ClearObjectLists(cScenePlay& scene) {
     scene.m_nClearMode = 0;
@@ -382,10 +393,10 @@ void ResetInputAndPacing() {
         input.ResizeKeyHistory();
     }
     ResetCursorPositions();
-    FrameSkipCounter(0, g_Stage.m_nFrameRate);
+    FrameSkipCounter(0, g_Stage.PlayFrameRate());
     for (cEdBackground& bg : g_Stage.m_vecBackground) bg.m_dOffsetX = bg.m_dOffsetY = 0.0;
     if (DDIsPalettized()) DDSetPaletteEntries(g_Palette, 0, 256);
-    g_SceneState.m_nFrameRate = g_Stage.m_nFrameRate;
+    g_SceneState.m_nFrameRate = g_Stage.PlayFrameRate();
 }
 
 // The before-stage-start event on the hero and the charas that act (every
@@ -471,6 +482,10 @@ void cScenePlay::SetupStage(int restart, int newStage) {
             g_bLoadReplayRequest = 0;
             if (restart && !RestoreStageStart(playback, newReplay)) return fail();
             SeedStage(*this, playback);
+            if (RefuseMapWithoutCells()) {
+                m_bInSetup = 0;
+                return;
+            }
             // The placed hero, with what the previous stage carried over.
             cEdChara* heroDef = PlacedHero();
             if (g_Stage.m_bCarryIn && heroDef) ApplyCarryOver(g_Progress, 0, *heroDef, g_Stage);
@@ -739,7 +754,7 @@ bool StartStageFile(const std::string& path, int flag) {
                                   ? g_SystemData.m_vecStartLives[kFreePlay]
                                   : 0;
         g_Progress.m_nStartLives = lives;
-        g_Progress.m_nLives = lives - 1;
+        g_Progress.m_nLives = WrapAdd(lives, -1);  // any int32 from System.dat
     }
     std::string relative = g_Stage.m_strPath;
     ToRelativePathStr(relative, true);

@@ -62,12 +62,12 @@ void DrawStatus(cScenePlay& scene) {
     for (int i = 0; i < 5; ++i) {
         if (!Shown(i)) continue;
         const cSysStatusItem& it = g_SystemData.m_vecStatusItems[size_t(i)];
-        const int x = xs[i];
+        const int x = xs[i];  // places after the layout wrap as int32: so do the offsets on them
         const char* label = it.m_strLabel.c_str();
         if (i == 2 || i == 3) {
             if (it.m_bIcon) DDBlt(bb, x, 3, 16, 16, acc, 16 * i, 32, 1);
             else font.DrawStringF(bb, x, 3, "%s", label);
-            const int gx = x + LabelWidth(it);
+            const int gx = WrapAdd(x, LabelWidth(it));
             const int value = hero ? (i == 2 ? hero->m_nHP : hero->m_nSP) : 0;
             const int maximum = hero ? (i == 2 ? hero->m_Def.m_nMaxHP : hero->m_Def.m_nMaxSP) : 0;
             const int u = i == 2 ? 0 : 64;
@@ -82,8 +82,8 @@ void DrawStatus(cScenePlay& scene) {
             const int lives = g_Progress.m_nLives;
             if (it.m_bIcon) {
                 DDBlt(bb, x, 3, 16, 16, acc, 16 * i, 32, 1);
-                if (lives == kLivesUnlimited) font.DrawString(bb, x + 16, 3, "-");
-                else font.DrawStringF(bb, x + 16, 3, "%d", lives);
+                if (lives == kLivesUnlimited) font.DrawString(bb, WrapAdd(x, 16), 3, "-");
+                else font.DrawStringF(bb, WrapAdd(x, 16), 3, "%d", lives);
             } else if (lives == kLivesUnlimited) {
                 font.DrawStringF(bb, x, 3, "%s-", label);
             } else {
@@ -94,7 +94,7 @@ void DrawStatus(cScenePlay& scene) {
         const int value = i == 0 ? g_Progress.m_nScore : g_Progress.m_nStageScore;
         if (it.m_bIcon) {
             DDBlt(bb, x, 3, 16, 16, acc, 16 * i, 32, 1);
-            font.DrawStringF(bb, x + 16, 3, "%d", value);
+            font.DrawStringF(bb, WrapAdd(x, 16), 3, "%d", value);
         } else {
             font.DrawStringF(bb, x, 3, "%s%d", label, value);
         }

@@ -302,6 +302,10 @@ public:
     // of 0 or less derives as level 1.
     static constexpr int32_t kMaxSpeedLevel = 19;
     void ApplySpeedLevel(int32_t nLevel);
+    // The frames per second play runs at, also the frames of a tick of the
+    // time limit: a rate of 0 or below (a damaged stage) plays at 60, as a
+    // stage without a rate does. The stored rate stays as it was read.
+    int32_t PlayFrameRate() const { return m_nFrameRate > 0 ? m_nFrameRate : 60; }
 
     // Cells of the map that play builds for this stage, its 10-cell border
     // included: height + 20 rows of (1 << the binary digits of width + 19),

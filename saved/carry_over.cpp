@@ -84,6 +84,12 @@ bool GameFlag(int item) {
     return item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
 }
 
+// A player without a saved chara (a damaged challenge file lost the list)
+// carries nothing.
+bool HasSavedChara(const cGameProgress& progress, int player) {
+    return player >= 0 && static_cast<size_t>(player) < progress.m_vecSavedChara.size();
+}
+
 bool CarriedFlag(const cGameProgress& progress, int item) {
     const auto& flags = progress.m_vecCarriedItem;
     return item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
@@ -96,6 +102,9 @@ void StoreCarryOver(cGameProgress& progress, int player, const cEdChara& hero, i
     progress.m_bCarried = 1;
     if (progress.m_vecCarriedItem.size() < static_cast<size_t>(kCarryItemCount))
         progress.m_vecCarriedItem.resize(kCarryItemCount, 0);
+    // A challenge file cut after its saved-chara count left the list short.
+    if (player >= 0 && progress.m_vecSavedChara.size() <= static_cast<size_t>(player))
+        progress.m_vecSavedChara.resize(static_cast<size_t>(player) + 1);
     cSavedChara& saved = progress.m_vecSavedChara.at(player);
     for (int item = 0; item < kCarryItemCount; ++item) {
         if (!GameFlag(item)) continue;
@@ -117,7 +126,7 @@ void StoreCarryOver(cGameProgress& progress, int player, const cEdChara& hero, i
 }
 
 void ApplyCarryOver(cGameProgress& progress, int player, cEdChara& placed, cStage& stage) {
-    if (!progress.m_bCarried) return;
+    if (!progress.m_bCarried || !HasSavedChara(progress, player)) return;
     const cSavedChara& saved = progress.m_vecSavedChara.at(player);
     const cEdChara& from = saved.m_Chara;
     for (int item = 0; item < kCarryItemCount; ++item) {
@@ -141,7 +150,7 @@ void ApplyCarryOver(cGameProgress& progress, int player, cEdChara& placed, cStag
 }
 
 void GetCarriedCounters(cGameProgress& progress, int player, int32_t& out11, int32_t& out12) {
-    if (!progress.m_bCarried) return;
+    if (!progress.m_bCarried || !HasSavedChara(progress, player)) return;
     const cSavedChara& saved = progress.m_vecSavedChara.at(player);
     if (CarriedFlag(progress, kItemHP)) out11 = saved.m_nItem11;
     if (CarriedFlag(progress, kItemSP)) out12 = saved.m_nItem12;

@@ -18,6 +18,7 @@
 #include "media/text/font.h"
 #include "platform/cp932.h"
 #include "play/stage_setup.h"
+#include "play/numeric.h"
 #include "records/stage.h"
 #include "records/system_data.h"
 
@@ -157,7 +158,7 @@ void cSceneStageSelect::StartStage(int row) {
         p.m_nStartLives = p.m_nLives = kUnlimitedLives;
     } else {
         p.m_nStartLives = g_SystemData.m_vecStartLives.at(kChallenge);
-        p.m_nLives = p.m_nStartLives - 1;
+        p.m_nLives = WrapAdd(p.m_nStartLives, -1);  // any int32 from System.dat
     }
     p.m_bNumbered = 1;
     g_SceneState.m_nSelectRow = row;

@@ -20,6 +20,7 @@
 #include "media/text/dd_frames.h"
 #include "media/text/font.h"
 #include "play/stage_results.h"
+#include "play/numeric.h"
 #include "records/system_data.h"
 
 namespace {
@@ -301,6 +302,6 @@ void NewGameReset() {
         g_Progress.m_nStartLives = g_Progress.m_nLives = kUnlimitedLives;
     } else {
         g_Progress.m_nStartLives = g_SystemData.m_vecStartLives.at(0);
-        g_Progress.m_nLives = g_Progress.m_nStartLives - 1;
+        g_Progress.m_nLives = WrapAdd(g_Progress.m_nStartLives, -1);  // any int32 from System.dat
     }
 }

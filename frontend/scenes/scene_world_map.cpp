@@ -23,6 +23,7 @@
 #include "media/text/font.h"
 #include "platform/cp932.h"
 #include "play/stage_setup.h"
+#include "play/numeric.h"
 #include "records/stage.h"
 #include "records/system_data.h"
 
@@ -353,9 +354,11 @@ void cSceneWorldMap::StartEntry() {
         p.m_nStartLives = p.m_nLives = kUnlimitedLives;
         return;
     }
-    // The life in play is not counted in m_nLives.
-    p.m_nStartLives = g_SystemData.m_bMapAppliesLives ? p.m_nLives + 1 : g_SystemData.m_vecStartLives.at(kStory);
-    p.m_nLives = p.m_nStartLives - 1;
+    // The life in play is not counted in m_nLives. Saved lives and those of
+    // System.dat may be any int32: the count wraps.
+    p.m_nStartLives =
+        g_SystemData.m_bMapAppliesLives ? WrapAdd(p.m_nLives, 1) : g_SystemData.m_vecStartLives.at(kStory);
+    p.m_nLives = WrapAdd(p.m_nStartLives, -1);
 }
 
 void cSceneWorldMap::FadeIn() {

@@ -1,5 +1,6 @@
 #include "media/sound/bgm_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -308,7 +309,9 @@ int cBgmManager::MidiPlay(int channel, const BGMMIDIENTRY& entry, int loop) {
     if (!player->HasImage()) return 0;
     {
         auto lock = SoundMixer().Lock();
-        MidiPlayerSynth()->SetGainFactor(static_cast<float>(entry.nVolume) / 100.0f);
+        // Like an ogg track, a volume above 100 plays at full volume (the
+        // synthesizer's default gain); one below 0 is silent.
+        MidiPlayerSynth()->SetGainFactor(static_cast<float>(std::clamp(entry.nVolume, 0, 100)) / 100.0f);
     }
     player->Play(0, midi.vecUnused[static_cast<size_t>(channel)], loop);
     return 1;

@@ -75,6 +75,7 @@ protected:
     }
     void TearDown() override {
         testsupport::FixScreen(0, 0);
+        SetStartUpFaults({});
         g_bQuit = 0;
     }
 };
@@ -100,6 +101,9 @@ TEST_F(AppInitTest, FailureMatrix) {
          platform::IDOK, false, "data\\WorldMap.dat のロードに失敗！", 1},
         {"too new common palette",
          [](const TempWorkDir& d) { WriteLe32s(d, "data/CommonPalette.cplt4", {1001, 0}); }, platform::IDOK, false,
+         "data\\CommonPalette.cplt4 のロードに失敗！", 1},
+        {"common palette too large for memory",
+         [](const TempWorkDir&) { SetStartUpFaults({.paletteOutOfMemory = true}); }, platform::IDOK, false,
          "data\\CommonPalette.cplt4 のロードに失敗！", 1},
         {"missing palette picture", [](const TempWorkDir& d) { fs::remove(d.Path() / "bmp/plt/Palette.bmp"); },
          platform::IDOK, false, "bmp\\plt\\Palette.bmp の読み込みに失敗しました！", 1},
@@ -145,6 +149,7 @@ TEST_F(AppInitTest, FailureMatrix) {
         ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
         platform::CapturedMessageBoxes boxes(c.answer);
         EXPECT_EQ(AppInit("", 0), c.result);
+        SetStartUpFaults({});
         AppEnd();
         EXPECT_EQ(boxes.Boxes().size(), c.boxes);
         const std::string report = platform::Cp932ToUtf8(dir.ReadFile("Report_Game.txt"));

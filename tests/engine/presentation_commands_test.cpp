@@ -2,6 +2,8 @@
 // and picture commands with their waits, pictures replaced and reused by ID,
 // backgrounds, sounds and music, animations, and the command table's slots.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "base/main_thread.h"
@@ -11,6 +13,7 @@
 #include "base/quit.h"
 #include "media/gfx/dd_surface.h"
 #include "play/chara_player.h"
+#include "play/numeric.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "platform/service.h"
 #include "records/database.h"
@@ -144,6 +147,29 @@ TEST_F(PresentationTest, EffectPositionByAnchorAndUnit) {
         CalcEffectPos(x, y, 20, 10, m_chara, c.anchor, c.unit, 2, 3, 7, -1);
         EXPECT_EQ(x, c.x) << c.anchor << "/" << c.unit;
         EXPECT_EQ(y, c.y) << c.anchor << "/" << c.unit;
+    }
+}
+
+// The command's size percentage, places and offsets and the entry's cell
+// width may be any int32: the int parts of the place and the size wrap.
+TEST_F(PresentationTest, EffectOfExtremeValuesWraps) {
+    const int32_t values[] = {0, -1, INT32_MIN, INT32_MAX};
+    for (int anchor = 0; anchor <= 6; ++anchor)
+        for (int unit : {0, 1})
+            for (int32_t v : values) {
+                double x = 0, y = 0;
+                CalcEffectPos(x, y, v, v, m_chara, anchor, unit, v, v, v, v);
+                EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << anchor << "/" << unit << " " << v;
+            }
+    // Cells, places in cells with the border: the int sum wraps.
+    double x = 0, y = 0;
+    CalcEffectPos(x, y, 0, 0, m_chara, 5, 0, INT32_MAX / 32, 0, INT32_MAX, 0);
+    EXPECT_EQ(x, Wrap32(INT32_MAX / 32 * 32LL + 10 * 32 + INT32_MAX));
+    const int32_t width = g_Database.m_vecEffect.at(1).m_nCellWidth;
+    for (int32_t pct : values) {
+        DoRunEffect(m_chara, MakeCmd(0, CMD_RUN_EFFECT, {1, 0, 0, 0, 0, 0, 1, pct, 0, 0}));
+        EXPECT_EQ(m_scene.m_lstEffects.back().m_nWidth, static_cast<int32_t>(std::lround(WrapMul(pct, width) * 0.01)))
+            << pct;
     }
 }
 

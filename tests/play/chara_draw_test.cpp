@@ -553,17 +553,20 @@ TEST_F(CharaDrawTest, DeathDisplays) {
     (void)calls;
     // The hero without an effect: over on the 61st unfrozen call at 60
     // frames a second; frozen calls do not count.
+    // A stage's rate of 0 or below plays at 60: the same second.
     const int32_t rate = g_Stage.m_nFrameRate;
-    g_Stage.m_nFrameRate = 60;
-    cCharaComputer hero = Chara(0, 1, 0);
-    hero.m_nSide = 0;
-    hero.m_nCharaEffect = 0;
-    int over = 0;
-    for (int i = 1; i <= 61 && !over; ++i) {
-        EXPECT_EQ(DrawDyingChara(hero, &g_BackBuffer, 1), 0);
-        over = DrawDyingChara(hero, &g_BackBuffer, 0) ? i : 0;
+    for (int32_t r : {60, 0, -1}) {
+        g_Stage.m_nFrameRate = r;
+        cCharaComputer hero = Chara(0, 1, 0);
+        hero.m_nSide = 0;
+        hero.m_nCharaEffect = 0;
+        int over = 0;
+        for (int i = 1; i <= 61 && !over; ++i) {
+            EXPECT_EQ(DrawDyingChara(hero, &g_BackBuffer, 1), 0);
+            over = DrawDyingChara(hero, &g_BackBuffer, 0) ? i : 0;
+        }
+        EXPECT_EQ(over, 61) << "rate " << r;
     }
-    EXPECT_EQ(over, 61);
     g_Stage.m_nFrameRate = rate;
 }
 

@@ -3,6 +3,10 @@
 // starting its definition's effect.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "play/chara.h"
 #include "play/chara_computer.h"
 #include "play/chara_effect.h"
@@ -100,6 +104,30 @@ TEST_F(CharaEffectTest, ReversedPreparationSwapsInsideTheWorkingCopy) {
     EXPECT_EQ(CharaEffectAt(1, 1).m_lpDef, &work[1]);
     EXPECT_EQ(CharaEffectAt(0, 1).m_lpDef, &g_Database.m_vecCharaEffect[1]);
     EXPECT_EQ(CharaEffectAt(1, 2).m_nEnd, 10);
+}
+
+// A damaged table may hold any start and end: the step is their whole
+// distance over the frames, both ways, and the run still ends.
+TEST_F(CharaEffectTest, ExtremeEndsRunTheirWholeDistance) {
+    const struct {
+        int32_t start, end;
+    } cases[] = {{INT32_MIN, 1}, {1, INT32_MIN}, {INT32_MIN, INT32_MAX}, {INT32_MAX, -1}, {0, INT32_MIN}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::to_string(t.start) + " -> " + std::to_string(t.end));
+        Set(1, 1, {1, t.start, t.end, 0, 0});
+        Set(2, 4, {INT32_MIN, t.end, t.start, INT32_MAX, -1});
+        g_Database.MakeWorkingCopies();
+        PrepareCharaEffectSlots();
+        const double distance = std::abs(double(t.end) - double(t.start));
+        EXPECT_DOUBLE_EQ(CharaEffectAt(0, 1).m_dStep, distance / 6);
+        EXPECT_DOUBLE_EQ(CharaEffectAt(1, 1).m_dStep, distance / 6);
+        EXPECT_DOUBLE_EQ(CharaEffectAt(0, 2).m_dStep, distance / 6) << "a duration below 1 counts as 1";
+        for (int mode : {0, 1, 2}) {
+            cCharaComputer c;
+            StartCharaEffect(c, 1, mode, 0);
+            EXPECT_LE(StepsToEnd(c), 16) << "mode " << mode;
+        }
+    }
 }
 
 TEST_F(CharaEffectTest, CharaStartsItsDefinitionsEffect) {

@@ -4,6 +4,8 @@
 // screen colour and the light mask.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/frame_timing.h"
 #include "base/main_thread.h"
 #include "base/random.h"
@@ -443,6 +445,44 @@ TEST_F(DrawStageTest, StatusLayoutOfHugeDigitCountsWraps) {
     EXPECT_EQ(StatusItemLayout(xs), gap);
     EXPECT_EQ(xs[0], gap);
     EXPECT_EQ(xs[1], Wrap32(static_cast<long long>(gap) + w0 + gap));
+}
+
+// Digit counts that put an item at the right end of the int32 range: the
+// gauge and the number after an icon are drawn past it, wrapped.
+TEST_F(DrawStageTest, StatusBarDrawsItemsAtTheEdgeOfTheRange) {
+    ASSERT_TRUE(InitAll(1, 32, 0));
+    m_scene.m_bShowStatus = 1;
+    auto& items = g_SystemData.m_vecStatusItems;
+    struct Item {
+        int index, icon, digits;
+        const char* label;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> shown;
+        int edgeItem, edgeX;
+    } cases[] = {
+        {"score after an icon", {{0, 1, 134217701, ""}, {1, 1, -134217702, ""}}, 1, INT32_MAX - 1},
+        {"score after a label", {{0, 1, 134217701, ""}, {1, 0, -134217702, "S"}}, 1, INT32_MAX - 1},
+        {"gauge after its label", {{0, 1, 134217708, ""}, {2, 0, 0, "HP"}, {4, 1, -134217710, ""}}, 2, 2147483622},
+        {"lives after an icon", {{0, 1, 134217701, ""}, {4, 1, -134217702, ""}}, 4, INT32_MAX - 1},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        items.assign(5, cSysStatusItem{});
+        for (const Item& i : t.shown) {
+            cSysStatusItem& it = items[size_t(i.index)];
+            it.m_bShow = 1;
+            it.m_bIcon = i.icon;
+            it.m_nDigits = i.digits;
+            it.m_strLabel = i.label;
+            it.m_bShowValue = 1;
+        }
+        int xs[5];
+        StatusItemLayout(xs);
+        ASSERT_EQ(xs[t.edgeItem], t.edgeX);
+        DrawStatus(m_scene);
+    }
 }
 
 TEST_F(DrawStageTest, TimeWarningOnlyWithTimeSoundAtTheSecondTick) {

@@ -2,9 +2,12 @@
 // frozen, the hit effect's place and size, and the draw pass reaching them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "base/random.h"
 #include "play/draw_stage.h"
 #include "play/effect.h"
+#include "play/numeric.h"
 #include "media/gfx/run_time_surfaces.h"
 #include "play/scene_play.h"
 #include "records/database.h"
@@ -115,6 +118,32 @@ TEST_F(EffectTest, HitEffectAtTheOverlapWithASeededSpread) {
     cEffect fx;
     fx.InitAtOverlap(1, a, far, 1);
     EXPECT_EQ(fx.m_dX, 0 + 0 - 16 + rx);
+}
+
+// Cell sizes of a damaged Effect.dat: the scaled size and the source column
+// of each frame wrap as int32.
+TEST_F(EffectTest, HugeCellsScaleAndDrawWrapped) {
+    const double a[4] = {90, 40, 115, 65}, b[4] = {100, 50, 130, 80};
+    for (int32_t size : {INT32_MAX, INT32_MIN, -1, 0}) {
+        SCOPED_TRACE(size);
+        cDbEffect& e = g_Database.m_vecEffect[2];
+        e.m_nCellWidth = e.m_nCellHeight = size;
+        cEffect fx;
+        fx.InitAtOverlap(2, a, b, 3);
+        EXPECT_EQ(fx.m_nWidth, WrapMul(3, size));
+        EXPECT_EQ(fx.m_bStretched, 1);
+        for (int i = 0; i < 30 && fx.Draw(&g_BackBuffer, 0) == 0; ++i) {
+        }
+        g_Database.m_vecEffect[1].m_nCellWidth = size;
+        EffectRequest r;
+        r.nId = 1;
+        r.nWidth = r.nHeight = size;
+        cEffect plain;
+        plain.Init(r);
+        EXPECT_EQ(plain.m_bStretched, 0);
+        for (int i = 0; i < 30 && plain.Draw(&g_BackBuffer, 0) == 0; ++i) {
+        }
+    }
 }
 
 TEST_F(EffectTest, DrawPassDrawsItsLayerAndRemovesTheFinished) {

@@ -3,6 +3,9 @@
 // and clamping, popups, and the draw pass reaching the windows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "saved/game_progress.h"
 #include "media/text/font.h"
 #include "play/chara_computer.h"
@@ -300,6 +303,42 @@ TEST_F(MessageWindowTest, LatchingAndClamping) {
         EXPECT_EQ(w.m_nDrawX, c.ex) << c.x;
         EXPECT_EQ(w.m_nDrawY, c.ey) << c.y;
     }
+}
+
+// Places from a damaged stage at the ends of the int32 range: the clamp,
+// the opening box, the choice cursor and the rising popup add to them as
+// int32 does, wrapping (a sum that wraps is not past the right edge).
+TEST_F(MessageWindowTest, PlacesAtTheEndsOfTheRangeWrap) {
+    struct Case {
+        int x, y, clamp, opening, drawX, drawY;
+    } cases[] = {
+        {INT32_MAX - 13, INT32_MAX - 8, 1, 0, INT32_MAX - 10, INT32_MAX - 10},
+        {INT32_MAX - 13, INT32_MAX - 8, 0, 1, INT32_MAX - 10, INT32_MAX - 10},
+        {INT32_MIN, INT32_MIN + 2, 1, 0, 0, 20},
+        {INT32_MIN, INT32_MIN + 2, 0, 1, INT32_MIN + 3, INT32_MIN},
+    };
+    m_scene.m_Wait.m_vChoices = {MessageChoice{20, 30, 0, 1, 0}};
+    m_scene.m_Wait.m_nChoice = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        cMessageWindow w = Window(7, 1, c.x, c.y, 1);
+        w.m_bClampToScreen = c.clamp;
+        w.m_bOpening = c.opening;
+        w.m_bFramed = 1;
+        w.m_bChoices = 1;
+        for (int i = 0; i < 25; ++i) w.UpdateMessageWindow(&g_BackBuffer, 0);
+        EXPECT_EQ(w.m_nDrawX, c.drawX);
+        EXPECT_EQ(w.m_nDrawY, c.drawY);
+    }
+    m_scene.m_Wait.m_vChoices.clear();
+    // A popup over a chara at the top of the range rises past it.
+    g_vPlayers.resize(1);
+    g_vPlayers[0].m_nKey = 9;
+    g_vPlayers[0].m_dY = INT32_MIN;
+    ShowPickupWindow(9, "", 0, 0, {});
+    ASSERT_EQ(m_scene.m_lstMessages.size(), 1u);
+    for (int i = 0; i < 20; ++i) UpdateMessageWindows(m_scene, 0);
+    EXPECT_GT(m_scene.m_lstMessages.front().m_nDrawY, 0);
 }
 
 TEST_F(MessageWindowTest, PopupRisesAndTheDrawPassDeletesFinishedWindows) {

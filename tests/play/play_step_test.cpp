@@ -196,22 +196,29 @@ TEST_F(PlayStepTest, TimeOutMissesBeforeAnySubStep) {
 }
 
 // The time limit counts seconds at the stage's own pace: one tick every
-// m_nFrameRate frames.
+// m_nFrameRate frames; a rate of 0 or below (a damaged stage) plays at 60.
 TEST_F(PlayStepTest, TimeLimitTicksOnceEveryFrameRateFrames) {
-    for (int rate : {60, 30, 20}) {
+    const int savedRate = g_SceneState.m_nFrameRate;
+    struct Case {
+        int32_t rate;
+        int frames;
+    };
+    for (const Case c : {Case{60, 60}, Case{30, 30}, Case{20, 20}, Case{0, 60}, Case{-1, 60}, Case{INT32_MIN, 60}}) {
         StageBuilder b(20, 10);
         b.Hero(2, 5);
         b.Stage().m_bTimeLimit = 1;
         b.Stage().m_nTimeLimit = 50;
-        b.Stage().m_nFrameRate = rate;
+        b.Stage().m_nFrameRate = c.rate;
         Start(b);
-        for (int i = 1; i < rate; ++i) Frame();
-        EXPECT_EQ(m_scene.m_nTimeLeft, 50) << "rate " << rate;
+        EXPECT_EQ(g_SceneState.m_nFrameRate, c.frames) << "rate " << c.rate;
+        for (int i = 1; i < c.frames; ++i) Frame();
+        EXPECT_EQ(m_scene.m_nTimeLeft, 50) << "rate " << c.rate;
         Frame();
-        EXPECT_EQ(m_scene.m_nTimeLeft, 49) << "rate " << rate;
-        for (int i = 0; i < rate; ++i) Frame();
-        EXPECT_EQ(m_scene.m_nTimeLeft, 48) << "rate " << rate;
+        EXPECT_EQ(m_scene.m_nTimeLeft, 49) << "rate " << c.rate;
+        for (int i = 0; i < c.frames; ++i) Frame();
+        EXPECT_EQ(m_scene.m_nTimeLeft, 48) << "rate " << c.rate;
     }
+    g_SceneState.m_nFrameRate = savedRate;
 }
 
 TEST_F(PlayStepTest, StageEndRequestIsTakenAtTheHerosStep) {

@@ -3,7 +3,9 @@
 // by log: copy, clear, and the transforming blit inside the alpha operation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,35 @@ TEST_F(ScreenEffectTest, MoveReversedSwapsBothPairs) {
     }
     EXPECT_GT(frames, 120);
     EXPECT_LT(frames, 140);
+}
+
+// A damaged table may hold any int32 in every parameter: the preparation
+// and the handlers of the moving, shaking and counted kinds run on them.
+TEST_F(ScreenEffectTest, ExtremeParametersPrepareAndRun) {
+    const int32_t values[] = {0, -1, INT32_MIN, INT32_MAX};
+    for (int32_t a : values)
+        for (int32_t b : values) {
+            SCOPED_TRACE(std::to_string(a) + ", " + std::to_string(b));
+            for (int k = 1; k < kScreenEffectKinds; ++k) {
+                cDbScrEffect& e = g_Database.m_vecScrEffect[size_t(k)];
+                e.m_nParam[0] = 1;
+                e.m_nParam[1] = a;
+                e.m_nParam[2] = b;
+                e.m_nParam[3] = b;
+                e.m_nParam[4] = a;
+            }
+            Prepare();
+            if (a != b) {
+                EXPECT_DOUBLE_EQ(ScreenEffectAt(0, 4).m_dStep, std::abs(double(b) - double(a)) / 6);
+                EXPECT_DOUBLE_EQ(ScreenEffectAt(1, 4).m_dStep, std::abs(double(b) - double(a)) / 6);
+            }
+            for (int k = 1; k < kScreenEffectKinds; ++k)
+                for (int mode : {0, 1, 2}) {
+                    Start(k, mode);
+                    for (int i = 0; i < 40 && m_scene.m_ScreenEffect.m_nEffectId; ++i) RunScreenEffect(m_scene, 0);
+                    EXPECT_EQ(m_scene.m_ScreenEffect.m_nEffectId, 0) << "kind " << k << ", mode " << mode;
+                }
+        }
 }
 
 }  // namespace

@@ -375,6 +375,40 @@ TEST_F(SetupTest, MapTooLargeOrUnreadableReplayEndsTheSetUp) {
     EXPECT_NE(boxes.Boxes()[1].text.find("gone.rpl4_1000"), std::string::npos);
 }
 
+// A map of no rows or no columns is refused with its size, not taken for
+// a failed allocation; the end saves are kept. One row and column play.
+TEST_F(SetupTest, MapWithoutRowsOrColumnsIsRefusedWithItsSize) {
+    struct Case {
+        int32_t width, height;
+        bool refused;
+    } cases[] = {{0, 10, true},          {20, 0, true},        {-1, 10, true}, {20, INT32_MIN, true},
+                 {INT32_MIN, -20, true}, {INT32_MAX, 0, true}, {1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        platform::CapturedMessageBoxes boxes;
+        StageBuilder b(20, 10);
+        b.Hero(0, 0);
+        b.Stage().m_nWidth = c.width;
+        b.Stage().m_nHeight = c.height;
+        b.Stage().m_strPath = "data\\stg4\\Flat.stg4_001";
+        b.Install();
+        Setup();
+        EXPECT_EQ(g_bQuit.load(), c.refused ? 1 : 0);
+        EXPECT_EQ(m_scene.m_bInSetup, 0);
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string text = "data\\stg4\\Flat.stg4_001 : マップの大きさが " + std::to_string(c.width) + " × " +
+                                 std::to_string(c.height) + " なので、ステージを始められません！";
+        EXPECT_EQ(boxes.Boxes()[0].text, SJ(text.c_str()));
+        EXPECT_TRUE(QuitKeepsEndSaves());
+        EXPECT_TRUE(g_lstCharas.empty());
+        g_bQuit = 0;
+    }
+}
+
 // A stage that takes the carried values: the hero's placement and its
 // counters get them before the hero is made.
 // Any allocation of the set-up that fails gives the set-up's message, the

@@ -2,13 +2,18 @@
 // stage's set-up, item by item as the game's flags say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "saved/carry_over.h"
 #include "saved/game_progress.h"
 #include "records/ed_chara.h"
 #include "records/stage.h"
 #include "records/system_data.h"
+#include "records/damaged_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -154,6 +159,50 @@ TEST_F(CarryOverTest, AStoredGraphicZeroComesBackAsOne) {
     ApplyCarryOver(p, 0, placed, stage);
     EXPECT_EQ(placed.m_nGraphic, 1);
     EXPECT_EQ(placed.m_nAnimeSet, 6);
+}
+
+// A challenge file cut right after its saved-chara count is read with the
+// carried switch and flags on and no saved chara: the next clear stores
+// into a new one, and a set-up before it carries nothing.
+TEST_F(CarryOverTest, ChallengeFileCutAfterTheSavedCharaCount) {
+    SetFlags({0, 11, 22, 23});
+    cGameProgress p;
+    p.m_bCarried = 1;
+    p.m_vecCarriedItem.assign(kCarryItemCount, 1);
+    const std::vector<uint8_t> one = p.SaveBytes();
+    p.m_vecSavedChara.clear();
+    const std::vector<uint8_t> none = p.SaveBytes();
+    // The count is where the two files first differ.
+    const size_t count = static_cast<size_t>(
+        std::mismatch(one.begin(), one.end(), none.begin(), none.end()).first - one.begin());
+    ASSERT_LT(count + 4, one.size());
+    testsupport::TempWorkDir dir;
+    dir.WriteFile("Challenge.dat", std::string(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(count + 4)));
+    cGameProgress q;
+    ASSERT_EQ(q.LoadFileAsFarAsItGoes("Challenge.dat"), cGameProgress::FileRead::Partly);
+    ForgetDamagedFiles();
+    EXPECT_EQ(q.m_bCarried, 1);
+    EXPECT_TRUE(q.m_vecSavedChara.empty());
+
+    cEdChara placed;
+    cStage stage;
+    stage.m_nTimeLimit = 200;
+    q.m_nLives = 3;
+    ApplyCarryOver(q, 0, placed, stage);
+    int32_t hp = -1, sp = -1;
+    GetCarriedCounters(q, 0, hp, sp);
+    EXPECT_EQ(hp, -1);
+    EXPECT_EQ(stage.m_nTimeLimit, 200);
+    EXPECT_EQ(q.m_nLives, 3);
+
+    Store(q, FixtureHero());
+    ASSERT_EQ(q.m_vecSavedChara.size(), 1u);
+    ApplyCarryOver(q, 0, placed, stage);
+    GetCarriedCounters(q, 0, hp, sp);
+    EXPECT_EQ(hp, 250);
+    EXPECT_EQ(stage.m_nTimeLimit, 88);
+    EXPECT_EQ(q.m_nLives, 6);
+    EXPECT_EQ(placed.m_nGraphic, 12);
 }
 
 }  // namespace

@@ -93,15 +93,16 @@ TEST(StageSelect, MissingStageIsRefused) {
 }
 
 TEST(StageSelect, StartSetsTheChallengeAndReopensOnItsRow) {
+    // The start lives of System.dat may be any int32: the count wraps.
     struct Case {
-        int infinite, startLives, lives;
+        int infinite, systemLives, startLives, lives;
     };
-    for (const Case c : {Case{1, 999999, 999999}, Case{0, 5, 4}}) {
-        SCOPED_TRACE(c.infinite);
+    for (const Case c : {Case{1, 5, 999999, 999999}, Case{0, 5, 5, 4}, Case{0, INT32_MIN, INT32_MIN, INT32_MAX}}) {
+        SCOPED_TRACE(std::to_string(c.infinite) + " " + std::to_string(c.systemLives));
         StartOptions o;
         o.tweak = [c](cSystemData& sd) {
             sd.m_vecInfiniteLives.at(1) = c.infinite;
-            sd.m_vecStartLives.at(1) = 5;
+            sd.m_vecStartLives.at(1) = c.systemLives;
         };
         StageMenuRun run(o);
         ASSERT_TRUE(run.Started());

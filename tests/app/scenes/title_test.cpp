@@ -431,6 +431,10 @@ TEST(NewGameReset, LivesAndStart) {
         {0, 5, 5, 4},
         {0, 1, 1, 0},
         {7, 3, 999999, 999999},
+        // Any int32 from a damaged System.dat: the count wraps.
+        {0, 0, 0, -1},
+        {0, INT32_MIN, INT32_MIN, INT32_MAX},
+        {0, INT32_MAX, INT32_MAX, INT32_MAX - 1},
     };
     const cSystemData saved = g_SystemData;
     g_WorldMap.m_nStartX = 6;

@@ -378,23 +378,32 @@ TEST(WorldMap, OneSlotGameWithACutSlotStartsANewGameAndKeepsTheOldFile) {
 }
 
 TEST(WorldMap, LivesAStageStartsWith) {
+    // The start lives of System.dat and the saved lives may be any int32
+    // (a damaged file): the counts wrap.
     struct Case {
-        int applies, unlimited, startLives, lives;
+        int applies, unlimited, systemLives, savedLives, startLives, lives;
     };
-    const Case cases[] = {{0, 0, 3, 2}, {1, 0, 5, 4}, {1, 1, 999999, 999999}, {0, 1, 999999, 999999}};
+    const Case cases[] = {{0, 0, 3, 4, 3, 2},
+                          {1, 0, 3, 4, 5, 4},
+                          {1, 1, 3, 4, 999999, 999999},
+                          {0, 1, 3, 4, 999999, 999999},
+                          {1, 0, 3, INT32_MAX, INT32_MIN, INT32_MAX},
+                          {1, 0, 3, INT32_MIN, INT32_MIN + 1, INT32_MIN},
+                          {0, 0, INT32_MIN, 4, INT32_MIN, INT32_MAX}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.applies * 10 + k.unlimited);
+        SCOPED_TRACE(std::to_string(k.applies * 10 + k.unlimited) + " " + std::to_string(k.systemLives) + " " +
+                     std::to_string(k.savedLives));
         StartOptions o;
         o.tweak = [k](cSystemData& sd) {
             sd.m_bMapAppliesLives = k.applies;
             sd.m_vecInfiniteLives.at(0) = k.unlimited;
-            sd.m_vecStartLives.at(0) = 3;
+            sd.m_vecStartLives.at(0) = k.systemLives;
         };
         MapRun run(o);
         ASSERT_TRUE(run.Started());
         g_WorldMap = FixtureMap();
         MapRun::NewStory(3, 1);
-        g_Progress.m_nLives = 4;
+        g_Progress.m_nLives = k.savedLives;
         g_SceneManager.DeleteAllScenes();
         g_SceneState.m_nSceneKind = SCENE_WORLDMAP;
         const StoryVisit* v = run.StepUntilPlay();

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "media/sound/bgm_manager.h"
 #include "media/sound/midi_player.h"
@@ -326,9 +328,14 @@ TEST_F(MidiManagerTest, PlayNeedsAMidFileThatLoadsAndSetsTheGain) {
     EXPECT_EQ(m_bgm.MidiPlay(0, e, 1), 1);
     EXPECT_EQ(m_synth->gain, 0.5f);
     EXPECT_EQ(m_bgm.m_Midi.vecPlayers[0]->State(), 1);
-    e.nVolume = 100;
-    EXPECT_EQ(m_bgm.MidiPlay(0, e, 1), 1);
-    EXPECT_EQ(m_synth->gain, 1.0f);
+    // A table volume past 100 plays at full volume, as an ogg track does;
+    // one below 0 is silent.
+    for (const auto& [volume, gain] : {std::pair{100, 1.0f}, {101, 1.0f}, {INT32_MAX, 1.0f}, {-1, 0.0f},
+                                       {INT32_MIN, 0.0f}, {0, 0.0f}}) {
+        e.nVolume = volume;
+        EXPECT_EQ(m_bgm.MidiPlay(0, e, 1), 1);
+        EXPECT_EQ(m_synth->gain, gain) << volume;
+    }
 }
 
 TEST_F(MidiManagerTest, MidTrackInAnyCaseThenAnOggTrackStopsIt) {
