@@ -220,20 +220,14 @@ void TearDown() {
     DDEnd();
 }
 
-void BM_PlayScaling(benchmark::State& state) {
-    const int charas = static_cast<int>(state.range(0));
-    const size_t shots = static_cast<size_t>(state.range(1));
-    const bool draw = state.range(2) != 0, allActing = state.range(3) != 0;
-    static cUnpacedPresent s_unpaced;  // no frame waits
-    Service<IPresentPacing>::Install(&s_unpaced);
-    if (!Build(charas, allActing)) {
-        state.SkipWithError("set-up failed");
-        return;
-    }
-    g_Scene->UpdatePlay();  // the first frame wakes the charas in range
+// The timed frames of a case: the shots refilled and the hero kept alive
+// and in play outside the timing, then one frame with or without its draw
+// pass.
+template <class Refill>
+void TimeFrames(benchmark::State& state, bool draw, Refill refill) {
     for (auto _ : state) {
         state.PauseTiming();
-        RefillShots(shots);
+        refill();
         g_vPlayers[0].m_nHP = 1000000;
         g_Scene->m_nState = CSCENEPLAY_PLAY;
         state.ResumeTiming();
@@ -245,10 +239,28 @@ void BM_PlayScaling(benchmark::State& state) {
             g_Scene->StepPlay();  // UpdatePlay's steps before its draw pass
         }
     }
+}
+
+void CountCharas(benchmark::State& state) {
     int acting = 0;
     for (const cCharaComputer& c : g_lstCharas) acting += c.m_bActing;
     state.counters["charas"] = static_cast<double>(g_lstCharas.size());
     state.counters["acting"] = acting;
+}
+
+void BM_PlayScaling(benchmark::State& state) {
+    const int charas = static_cast<int>(state.range(0));
+    const size_t shots = static_cast<size_t>(state.range(1));
+    const bool draw = state.range(2) != 0, allActing = state.range(3) != 0;
+    static cUnpacedPresent s_unpaced;  // no frame waits
+    Service<IPresentPacing>::Install(&s_unpaced);
+    if (!Build(charas, allActing)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    g_Scene->UpdatePlay();  // the first frame wakes the charas in range
+    TimeFrames(state, draw, [shots] { RefillShots(shots); });
+    CountCharas(state);
     state.counters["shots"] = static_cast<double>(g_Scene->m_lstShots.size());
     TearDown();
 }
@@ -264,20 +276,8 @@ void BM_PlayScalingTwoGroups(benchmark::State& state) {
         return;
     }
     g_Scene->UpdatePlay();
-    for (auto _ : state) {
-        state.PauseTiming();
-        RefillShots(shots);
-        g_vPlayers[0].m_nHP = 1000000;
-        g_Scene->m_nState = CSCENEPLAY_PLAY;
-        state.ResumeTiming();
-        DDBeginScene();
-        g_Scene->UpdatePlay();
-        DDEndScene();
-    }
-    int acting = 0;
-    for (const cCharaComputer& c : g_lstCharas) acting += c.m_bActing;
-    state.counters["charas"] = static_cast<double>(g_lstCharas.size());
-    state.counters["acting"] = acting;
+    TimeFrames(state, true, [shots] { RefillShots(shots); });
+    CountCharas(state);
     TearDown();
 }
 
@@ -293,16 +293,7 @@ void BM_PlayScalingShotsOnShots(benchmark::State& state) {
         return;
     }
     g_Scene->UpdatePlay();
-    for (auto _ : state) {
-        state.PauseTiming();
-        RefillShotPairs(shots);
-        g_vPlayers[0].m_nHP = 1000000;
-        g_Scene->m_nState = CSCENEPLAY_PLAY;
-        state.ResumeTiming();
-        DDBeginScene();
-        g_Scene->UpdatePlay();
-        DDEndScene();
-    }
+    TimeFrames(state, true, [shots] { RefillShotPairs(shots); });
     state.counters["shots"] = static_cast<double>(g_Scene->m_lstShots.size());
     TearDown();
 }
