@@ -36,7 +36,9 @@ void ReportNoMemory() {
     const cScenePlay* scene = PlayScene();
     if (scene && scene->m_bInSetup) {
         ErrorBoxf("%s", SJ("メモリ不足により、ステージの初期設定に失敗しました！").c_str());
-        SetQuitAndClose();
+        // As every other allocation failure of the set-up: the user's files
+        // are sound, so the end of the program still saves them.
+        SetQuitKeepingEndSaves();
     } else {
         OutOfMemoryExit();
     }

@@ -60,6 +60,7 @@ TEST_F(CharaFlowsTest, HugeLoopFailsCleanly) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, SJ("メモリ不足により、ステージの初期設定に失敗しました！"));
     EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_TRUE(QuitKeepsEndSaves());
     // Later: the out-of-memory exit.
     g_bQuit = 0;
     m_scene.m_bInSetup = 0;
@@ -67,6 +68,7 @@ TEST_F(CharaFlowsTest, HugeLoopFailsCleanly) {
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].text, SJ("メモリが不足しています！"));
     EXPECT_EQ(g_bQuit.load(), 1);
+    EXPECT_FALSE(QuitKeepsEndSaves());
 }
 
 // Flow keys, durations, speeds and the set-up routine of the kind per
