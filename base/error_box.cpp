@@ -53,12 +53,15 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
     else
         old.sa_handler(sig);
     // A handler may put itself back in place (as signal() does); this one
-    // stays while a box is up.
-    struct sigaction sa {};
-    sa.sa_sigaction = OnSignalWithABoxUp;
-    sa.sa_flags = SA_SIGINFO;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
+    // stays while a box is up, and only then: once the last box closed, the
+    // handler in place is the program's own again.
+    if (g_nBoxesUp.load() > 0) {
+        struct sigaction sa {};
+        sa.sa_sigaction = OnSignalWithABoxUp;
+        sa.sa_flags = SA_SIGINFO | (old.sa_flags & SA_RESTART);
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
     const char wake = 1;
     if (g_wake[1] >= 0 && write(g_wake[1], &wake, 1) < 0) {
         // Full: the closer is woken already.
@@ -98,12 +101,16 @@ public:
                 // No thread to spare: a box in the window still ends on the signal.
             }
         }
+        // System calls that the program's own handlers let go on still do.
         struct sigaction sa {};
         sa.sa_sigaction = OnSignalWithABoxUp;
-        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
-        sigaction(SIGTERM, &sa, &g_oldTerm);
-        sigaction(SIGINT, &sa, &g_oldInt);
+        sigaction(SIGTERM, nullptr, &g_oldTerm);
+        sigaction(SIGINT, nullptr, &g_oldInt);
+        sa.sa_flags = SA_SIGINFO | (g_oldTerm.sa_flags & SA_RESTART);
+        sigaction(SIGTERM, &sa, nullptr);
+        sa.sa_flags = SA_SIGINFO | (g_oldInt.sa_flags & SA_RESTART);
+        sigaction(SIGINT, &sa, nullptr);
     }
     ~cSignalsEndTheBox() {
         std::lock_guard<std::mutex> lock(g_boxLifeMutex);
