@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ const cDataKind* KindOrFail(const char* name) {
 // Command-line paths are host (UTF-8) text; data paths are CP932.
 std::string ArgPath(const char* arg) { return platform::Utf8ToCp932(arg); }
 
+// A box that answers at once, for reads whose failures the tool names itself.
+platform::IMessageBox& QuietBoxes() {
+    static platform::cMessageBoxFn quiet([](const std::string&, const std::string&, int) { return platform::IDOK; });
+    return quiet;
+}
+
 // The game the files belong to, loaded as the player's start-up loads it:
 // the database (the default one when the folder has none) with its checks,
 // then the system data, the world map and the common palette where the
@@ -76,9 +83,8 @@ std::string ArgPath(const char* arg) { return platform::Utf8ToCp932(arg); }
 // `warn` is set, and its defaults stay.
 void LoadGameContext(bool warn) {
     // Without warnings the records' own failure boxes are quiet as well.
-    static platform::cMessageBoxFn quiet([](const std::string&, const std::string&, int) { return platform::IDOK; });
-    platform::IMessageBox* loud = nullptr;
-    if (!warn) loud = Service<platform::IMessageBox>::Install(&quiet);
+    std::optional<ServiceScope<platform::IMessageBox>> silence;
+    if (!warn) silence.emplace(QuietBoxes());
     auto warning = [&](const std::string& cp932Text) {
         if (warn) std::fprintf(stderr, "tovaro-data: warning: %s\n", platform::Cp932ToUtf8(cp932Text).c_str());
     };
@@ -101,7 +107,6 @@ void LoadGameContext(bool warn) {
     SetTestPlayFlowPolicy(false, g_SystemData.m_bKeepFlaggedFlows != 0);
     load(g_WorldMap, PATH_WORLDMAP);
     load(g_CommonPalette, PATH_COMMONPALETTE);
-    if (!warn) Service<platform::IMessageBox>::Install(loud);
 }
 
 int Resave(const char* kindName, const std::string& in, const std::string& out) {
@@ -192,8 +197,7 @@ void CheckUserFiles(std::set<std::string>& checked, int& nFiles,
     ListFiles(replays, g_PathTable.at(PATH_USER_RPL4), g_ExtTable.at(EXT_RPL4) + "*");
     // The player's replay reader says a failure in a box too: the line here
     // is enough.
-    static platform::cMessageBoxFn quiet([](const std::string&, const std::string&, int) { return platform::IDOK; });
-    platform::IMessageBox* loud = Service<platform::IMessageBox>::Install(&quiet);
+    const ServiceScope<platform::IMessageBox> silence(QuietBoxes());
     for (const std::string& path : replays)
         read(path, "replay", [&] {
             cReplay replay;
@@ -201,7 +205,6 @@ void CheckUserFiles(std::set<std::string>& checked, int& nFiles,
             cGameProgress progress;
             return ReadReplayFile(replay, path, stage, startStage, progress) != 0;
         });
-    Service<platform::IMessageBox>::Install(loud);
 }
 
 int Check(const char* gameDir) {
