@@ -26,14 +26,19 @@ struct Child {
     pid_t pid = -1;
 };
 
+// SDL's video driver for the child: named (dummy, or x11 with a display), or
+// left to SDL as on a user's desktop.
+enum class VideoDriver { Named, Unset };
+
 // The environment without a display (or with the X display `x11Display`
 // when one is given); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
 // replaced when asanOptions is given, started in workDir when one is given,
-// standard output into outFile when one is given.
+// standard output into outFile when one is given, SDL_VIDEODRIVER as
+// `video` says.
 inline Child Spawn(const std::vector<std::string>& args, const std::string& runtimeDir,
                    const std::filesystem::path& errFile, const std::string& asanOptions = "",
                    const std::filesystem::path& workDir = {}, const std::filesystem::path& outFile = {},
-                   const std::string& x11Display = "") {
+                   const std::string& x11Display = "", VideoDriver video = VideoDriver::Named) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -46,11 +51,12 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
     }
     if (!asanOptions.empty()) env.push_back("ASAN_OPTIONS=" + asanOptions);
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+    const bool named = video == VideoDriver::Named;
     if (x11Display.empty()) {
-        env.push_back("SDL_VIDEODRIVER=dummy");
+        if (named) env.push_back("SDL_VIDEODRIVER=dummy");
     } else {
         env.push_back("DISPLAY=" + x11Display);
-        env.push_back("SDL_VIDEODRIVER=x11");
+        if (named) env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
     }
     env.push_back("SDL_AUDIODRIVER=dummy");

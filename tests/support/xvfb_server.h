@@ -15,7 +15,9 @@
 #include "tests/support/child_process.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -95,5 +97,32 @@ private:
     pid_t m_pid = -1;
     std::string m_display;
 };
+
+// Runs a shell command on the display; its standard output without the line
+// end at its close.
+inline std::string ShellOn(const std::string& display, const std::string& command) {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// The first window on the display's screen that is not the player's own,
+// within a minute (a box before the game window; empty: none). Its caption
+// is not matched: xdotool reads no name outside ASCII in the C locale.
+inline std::string FirstBoxOn(const std::string& display) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string id =
+            ShellOn(display, "xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
+        if (!id.empty()) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
 
 }  // namespace testsupport

@@ -80,7 +80,7 @@ public:
         EXPECT_GT(m_pid, 0);
         if (m_pid <= 0) return true;
         if (m_bFirstBox) {
-            const std::string box = FirstBox();
+            const std::string box = FirstBoxOn(m_display);
             EXPECT_FALSE(box.empty()) << "no box";
             // Again while the box stays (a busy server may refuse xdotool).
             for (int i = 0; i < 10 && !box.empty(); ++i) {
@@ -189,31 +189,7 @@ public:
     }
 
 private:
-    // Runs a shell command on the test's display; its standard output.
-    std::string Shell(const std::string& command) const {
-        std::string out;
-        FILE* p = popen(("DISPLAY=" + m_display + " " + command + " 2>/dev/null").c_str(), "r");
-        if (!p) return out;
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    }
-
-    // The first window on the screen that is not the player's own, within a
-    // minute (a box before the game window; empty: none). Its caption is
-    // not matched: xdotool reads no name outside ASCII in the C locale.
-    std::string FirstBox() const {
-        const auto end = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < end) {
-            const std::string id =
-                Shell("xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
-            if (!id.empty()) return id;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
+    std::string Shell(const std::string& command) const { return ShellOn(m_display, command); }
 
     pid_t StartPlayer() const {
         std::vector<std::string> env;

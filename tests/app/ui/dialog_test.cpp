@@ -275,69 +275,36 @@ TEST_F(UiWindowTest, NoWindowNoDialog) {
 
 // Each kind of box and what each key answers: Return takes the focused
 // button (the second with MB_DEFBUTTON2), Esc and the close box answer Cancel
-// or OK where the box has one and nothing in a Yes / No box.
+// or OK where the box has one and nothing in a Yes / No box. The arrows
+// pressed first move the focus between the buttons, round the row and
+// pressing nothing; Esc and the close box still answer by the box's kind
+// whatever has the focus.
 TEST_F(UiWindowTest, MessageBoxAnswersByKindAndKey) {
-    struct Case {
-        int type;
-        SDL_Keycode key;  // SDLK_UNKNOWN: the close box
-        int answer;       // 0: none, Return answers next
-    };
-    const Case cases[] = {
-        {platform::MB_OK, SDLK_RETURN, ui::IDOK},
-        {platform::MB_OK | platform::MB_ICONERROR, SDLK_ESCAPE, ui::IDOK},
-        {platform::MB_OK, SDLK_UNKNOWN, ui::IDOK},
-        {platform::MB_OKCANCEL, SDLK_RETURN, ui::IDOK},
-        {platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, SDLK_RETURN, ui::IDCANCEL},
-        {platform::MB_OKCANCEL, SDLK_ESCAPE, ui::IDCANCEL},
-        {platform::MB_OKCANCEL, SDLK_UNKNOWN, ui::IDCANCEL},
-        {platform::MB_YESNO, SDLK_RETURN, ui::IDYES},
-        {platform::MB_YESNO | platform::MB_DEFBUTTON2, SDLK_RETURN, ui::IDNO},
-        {platform::MB_YESNO, SDLK_ESCAPE, 0},
-        {platform::MB_YESNO | platform::MB_DEFBUTTON2, SDLK_UNKNOWN, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " key " << c.key);
-        int openAfterKey = -1;
-        Script script({
-            [&] {
-                if (c.key == SDLK_UNKNOWN)
-                    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-                else
-                    PushKey(c.key);
-            },
-            [&] {
-                openAfterKey = OpenDialogCount();
-                if (openAfterKey) PushKey(SDLK_RETURN);
-            },
-        });
-        const int answer = ui::UiMessageBox(SJ("続けますか？"), SJ("確認"), c.type);
-        if (c.answer) {
-            EXPECT_EQ(answer, c.answer);
-            EXPECT_EQ(openAfterKey, -1);  // closed by the key: no idle pass after it
-        } else {
-            EXPECT_EQ(openAfterKey, 1);  // still up after the key
-            EXPECT_EQ(answer, c.type & platform::MB_DEFBUTTON2 ? ui::IDNO : ui::IDYES);
-        }
-        EXPECT_EQ(script.Overruns(), 0);
-    }
-}
-
-// The arrows move the focus between a box's buttons, round the row and
-// pressing nothing; Return then takes the focused button, and Esc and the
-// close box still answer by the box's kind whatever has the focus.
-TEST_F(UiWindowTest, MessageBoxArrowsMoveTheFocusBetweenTheButtons) {
     using platform::MB_DEFBUTTON2;
+    using platform::MB_ICONERROR;
     using platform::MB_OK;
     using platform::MB_OKCANCEL;
     using platform::MB_YESNO;
     struct Case {
         int type;
-        std::vector<SDL_Keycode> arrows;
-        SDL_Keycode key;  // SDLK_UNKNOWN: the close box
-        int answer;       // 0: the box stays up, and Return answers `after`
+        std::vector<SDL_Keycode> arrows;  // pressed before `key`
+        SDL_Keycode key;                  // SDLK_UNKNOWN: the close box
+        int answer;                       // 0: the box stays up, and Return answers `after`
         int after;
     };
     const Case cases[] = {
+        {MB_OK, {}, SDLK_RETURN, ui::IDOK, 0},
+        {MB_OK | MB_ICONERROR, {}, SDLK_ESCAPE, ui::IDOK, 0},
+        {MB_OK, {}, SDLK_UNKNOWN, ui::IDOK, 0},
+        {MB_OKCANCEL, {}, SDLK_RETURN, ui::IDOK, 0},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {}, SDLK_RETURN, ui::IDCANCEL, 0},
+        {MB_OKCANCEL, {}, SDLK_ESCAPE, ui::IDCANCEL, 0},
+        {MB_OKCANCEL, {}, SDLK_UNKNOWN, ui::IDCANCEL, 0},
+        {MB_YESNO, {}, SDLK_RETURN, ui::IDYES, 0},
+        {MB_YESNO | MB_DEFBUTTON2, {}, SDLK_RETURN, ui::IDNO, 0},
+        {MB_YESNO, {}, SDLK_ESCAPE, 0, ui::IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, {}, SDLK_UNKNOWN, 0, ui::IDNO},
+        // The arrows first.
         {MB_YESNO, {SDLK_RIGHT}, SDLK_RETURN, ui::IDNO, 0},
         {MB_YESNO, {SDLK_DOWN}, SDLK_RETURN, ui::IDNO, 0},
         {MB_YESNO, {SDLK_LEFT}, SDLK_RETURN, ui::IDNO, 0},  // round from the first
@@ -371,9 +338,9 @@ TEST_F(UiWindowTest, MessageBoxArrowsMoveTheFocusBetweenTheButtons) {
         const int answer = ui::UiMessageBox(SJ("続けますか？"), SJ("確認"), c.type);
         if (c.answer) {
             EXPECT_EQ(answer, c.answer);
-            EXPECT_EQ(openAfterKey, -1);
+            EXPECT_EQ(openAfterKey, -1);  // closed by the key: no idle pass after it
         } else {
-            EXPECT_EQ(openAfterKey, 1);
+            EXPECT_EQ(openAfterKey, 1);  // still up after the key
             EXPECT_EQ(answer, c.after);
         }
         EXPECT_EQ(script.Overruns(), 0);

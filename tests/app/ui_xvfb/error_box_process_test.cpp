@@ -29,6 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Child;
+using testsupport::FirstBoxOn;
+using testsupport::ShellOn;
 using testsupport::Spawn;
 using testsupport::WaitExit;
 
@@ -162,17 +164,6 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
 
 namespace {
 
-// Runs a shell command on the display; its standard output.
-std::string ShellOn(const std::string& display, const std::string& command) {
-    std::string out;
-    FILE* p = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
-
 // A number after `label` in xwininfo's text (-1: not there).
 int XwininfoValue(const std::string& info, const std::string& label) {
     const size_t at = info.find(label);
@@ -198,13 +189,7 @@ TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
     Child player = Spawn({exe, game.string()}, runtime.string(), root / "err.txt", "", {}, {}, server.Display());
     ASSERT_GT(player.pid, 0);
     // The box: the one window shown that is not the player's own.
-    std::string box;
-    for (int i = 0; i < 1200 && box.empty(); ++i) {
-        box = ShellOn(server.Display(),
-                      "xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
-        while (!box.empty() && (box.back() == '\n' || box.back() == '\r')) box.pop_back();
-        if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const std::string box = FirstBoxOn(server.Display());
     std::string info;
     if (!box.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // placed and shown

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <cstddef>
 #include <filesystem>
@@ -28,8 +26,6 @@
 #include "tests/support/demo_template.h"
 #include "tests/support/xvfb_server.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,55 +38,13 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-std::string Shell(const std::string& display, const std::string& command) {
-    std::string out;
-    FILE* p = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
-
-// The player on the game folder with the display, SDL_VIDEODRIVER as given
-// (empty: not set, as on a user's desktop), its standard error in `err`.
-pid_t StartPlayer(const fs::path& game, const fs::path& runtime, const fs::path& err, const std::string& display,
-                  const std::string& videoDriver) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string s = *e;
-        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0 || s.rfind("SDL_", 0) == 0 ||
-            s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0 ||
-            s.rfind("ASAN_OPTIONS=", 0) == 0)
-            continue;
-        env.push_back(s);
-    }
-    env.push_back("DISPLAY=" + display);
-    if (!videoDriver.empty()) env.push_back("SDL_VIDEODRIVER=" + videoDriver);
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-    env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + testsupport::kNoSessionBus);
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
-    std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(game.c_str()), nullptr}, envp;
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 // Until the player's window shows (it asks: the window shows only for the
 // question) or the player ends; true when it asks within `seconds`.
 bool Asks(pid_t pid, const std::string& display, int seconds) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
-        if (!Shell(display, "xdotool search --onlyvisible --pid " + std::to_string(pid)).empty()) return true;
+        if (!testsupport::ShellOn(display, "xdotool search --onlyvisible --pid " + std::to_string(pid)).empty())
+            return true;
         int st = 0;
         if (waitpid(pid, &st, WNOHANG) == pid) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -121,6 +75,15 @@ struct Game {
     }
     std::string Report() const { return ReadFile(game / "Report_Game.txt"); }
 };
+
+// The player on the game's folder with the display, SDL_VIDEODRIVER named
+// or left unset (as on a user's desktop), its standard error in err.txt.
+pid_t StartPlayer(const Game& g, const std::string& display, testsupport::VideoDriver video) {
+    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
+    return testsupport::Spawn({exe, g.game.string()}, g.runtime.string(), g.root / "err.txt", "detect_leaks=0", {}, {},
+                              display, video)
+        .pid;
+}
 
 // No server, no lock file and no socket of display n.
 bool DisplayFree(int n) {
@@ -165,14 +128,14 @@ TEST(SetupQuestionXvfb, APlayerStartedBeforeItsServerAnswersAsksOnceItDoes) {
         testsupport::XvfbServer probe;  // Xvfb is there at all
         if (!probe.Start()) GTEST_SKIP() << "Xvfb cannot start";
     }
-    for (const char* driver : {"", "x11"}) {
-        SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + driver);
+    for (const testsupport::VideoDriver video : {testsupport::VideoDriver::Unset, testsupport::VideoDriver::Named}) {
+        SCOPED_TRACE(video == testsupport::VideoDriver::Named ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER unset");
         int n = 700 + getpid() % 200;
         while (n < 1000 && !DisplayFree(n)) ++n;
         ASSERT_LT(n, 1000);
         const std::string display = ":" + std::to_string(n);
         Game g("late_server");
-        const pid_t player = StartPlayer(g.game, g.runtime, g.root / "err.txt", display, driver);
+        const pid_t player = StartPlayer(g, display, video);
         ASSERT_GT(player, 0);
         // Its system report is written: the video start comes next.
         for (int i = 0; i < 1200 && g.Report().find("Video Driver") == std::string::npos; ++i)
@@ -198,7 +161,7 @@ TEST(SetupQuestionXvfb, EveryStartInARowAsks) {
     int asked = 0;
     std::string failures;
     for (int i = 0; i < kStarts; ++i) {
-        const pid_t player = StartPlayer(g.game, g.runtime, g.root / "err.txt", server.Display(), "");
+        const pid_t player = StartPlayer(g, server.Display(), testsupport::VideoDriver::Unset);
         ASSERT_GT(player, 0);
         if (Asks(player, server.Display(), 30))
             ++asked;
