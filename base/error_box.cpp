@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -32,7 +33,7 @@ std::mutex g_boxLifeMutex;  // the first box's set-up and the last one's end
 std::atomic<int> g_nBoxesUp{0};
 struct sigaction g_oldTerm, g_oldInt;
 int g_wake[2] = {-1, -1};  // the signal handler wakes the box closer here (kept open)
-std::once_flag g_wakeMade;
+pid_t g_wakePid = 0;       // the process that made g_wake
 std::thread g_closer;
 // The signal that closed a box; from then on the program is on its way to its
 // end and no later box is waited for.
@@ -90,10 +91,20 @@ class cSignalsEndTheBox {
 public:
     cSignalsEndTheBox() {
         std::lock_guard<std::mutex> lock(g_boxLifeMutex);
-        if (g_nBoxesUp++ > 0) return;
-        std::call_once(g_wakeMade, [] {
+        // A forked copy of the program (the replay check plays one) has none
+        // of its parent's threads and must not share its wake pipe: each
+        // closer would take the other's bytes, and a stop could be lost.
+        if (g_wakePid != getpid()) {
+            if (g_wake[0] >= 0) {
+                close(g_wake[0]);
+                close(g_wake[1]);
+            }
             if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-        });
+            g_wakePid = getpid();
+            new (&g_closer) std::thread();  // the parent's closer is not here
+            g_nBoxesUp = 0;
+        }
+        if (g_nBoxesUp++ > 0) return;
         if (g_wake[0] >= 0) {
             try {
                 g_closer = std::thread(CloseBoxesAfterASignal);
@@ -119,8 +130,7 @@ public:
         sigaction(SIGINT, &g_oldInt, nullptr);
         if (g_closer.joinable()) {
             const char stop = 0;
-            while (write(g_wake[1], &stop, 1) < 0 && errno == EINTR) {
-            }
+            while (write(g_wake[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) std::this_thread::yield();
             g_closer.join();
         }
     }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -125,6 +126,48 @@ TEST(ErrorBox, TheProgramsOwnSignalHandlersComeBackWhenTheBoxCloses) {
     EXPECT_EQ(g_nCaught, SIGTERM);
     sigaction(SIGTERM, &old, nullptr);
     EXPECT_EQ(ThreadCount(), threads);
+}
+
+// A forked copy of the program (the replay check plays one) shows a box
+// while its parent has one up: each box's end reaches its own process, so
+// neither waits for good.
+TEST(ErrorBox, BoxesOfAForkedCopyAndOfItsParentEachEnd) {
+    static std::atomic<int> s_release{0};
+    static platform::cMessageBoxFn held([](const std::string&, const std::string&, int) {
+        while (!s_release.load()) usleep(1000);
+        return platform::IDOK;
+    });
+    static platform::cMessageBoxFn quick([](const std::string&, const std::string&, int) {
+        usleep(20 * 1000);
+        return platform::IDOK;
+    });
+    platform::IMessageBox* prev = Service<platform::IMessageBox>::Install(&quick);
+    ErrorBox("the parent's first box");  // the parent's wake pipe exists from here
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        s_release = 0;
+        Service<platform::IMessageBox>::Install(&quick);  // the copy's box
+        const pid_t copy = fork();
+        if (copy == 0) {
+            usleep(10 * 1000);  // the parent's box is up by then
+            ErrorBox("the copy's box");
+            _exit(0);
+        }
+        ASSERT_GT(copy, 0);
+        Service<platform::IMessageBox>::Install(&held);
+        std::thread parentBox([] { ErrorBox("the parent's box"); });
+        int status = -1;
+        for (int waited = 0; waited < 5000 && waitpid(copy, &status, WNOHANG) == 0; ++waited) usleep(1000);
+        const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ended) {
+            kill(copy, SIGKILL);
+            waitpid(copy, &status, 0);
+        }
+        s_release = 1;
+        parentBox.join();
+        EXPECT_TRUE(ended) << "the copy's box never ended";
+    }
+    Service<platform::IMessageBox>::Install(prev);
 }
 
 }  // namespace
