@@ -35,6 +35,10 @@ struct sigaction g_oldTerm, g_oldInt;
 int g_wake[2] = {-1, -1};  // the signal handler wakes the box closer here (kept open)
 pid_t g_wakePid = 0;       // the process that made g_wake
 std::thread g_closer;
+// Set by the closer once it is started and about to wait: a box that forks
+// (the system's box does) must not fork while the closer's start is still
+// under way, or the copy can inherit a lock held half-way (the allocator's).
+std::atomic<int> g_closerParked{0};
 // The signal that closed a box; from then on the program is on its way to its
 // end and no later box is waited for.
 std::atomic<int> g_nEndingSignal{0};
@@ -74,6 +78,7 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
 // waits for: after a signal it is ended, again and again until no box is up
 // (a box may be about to show when the signal comes).
 void CloseBoxesAfterASignal() {
+    g_closerParked = 1;
     for (;;) {
         pollfd p{g_wake[0], POLLIN, 0};
         poll(&p, 1, g_nEndingSignal ? 50 : -1);
@@ -107,7 +112,9 @@ public:
         if (g_nBoxesUp++ > 0) return;
         if (g_wake[0] >= 0) {
             try {
+                g_closerParked = 0;
                 g_closer = std::thread(CloseBoxesAfterASignal);
+                while (!g_closerParked.load()) std::this_thread::yield();
             } catch (const std::system_error&) {
                 // No thread to spare: a box in the window still ends on the signal.
             }
