@@ -57,6 +57,7 @@ HRESULT cD3DDevice::Reset(const D3DPresentParams& pp) {
     const int h = pp.backBufferHeight ? pp.backBufferHeight : D3DMachineState().clientHeight;
     m_back = std::make_shared<cD3DSurface>();
     m_back->img.Reset(pp.backBufferFormat, w, h);
+    m_back->img.WatchWrites();  // the present compares only the rows written
     m_back->usage = USAGE_RENDERTARGET;
     m_target = m_back;
     m_bLost = false;
@@ -149,6 +150,9 @@ HRESULT cD3DDevice::LockRect(const D3DSurfacePtr& s) {
 HRESULT cD3DDevice::UnlockRect(const D3DSurfacePtr& s) {
     if (!s || !s->locked) return D3DERR_INVALIDCALL;
     s->locked = false;
+    // A locker may have written through a row it took before the last
+    // present: every row counts as written.
+    s->img.NoteAllRows();
     return D3D_OK;
 }
 
