@@ -134,6 +134,9 @@ HRESULT cD3DDevice::DrawStrip(const D3DVertex v[4], const cD3DSurface* texture) 
     q.diffuse = v[0].diffuse;
     q.stage = stage;
     q.blend = alphaBlend;
+    // A locker may write through rows it holds after this draw: what the
+    // target keeps of its runs' sources cannot be trusted.
+    if (m_target->locked || (texture && texture->locked)) m_target->img.NoteAllRows();
     DrawQuad(m_target->img, q);
     return D3D_OK;
 }

@@ -187,34 +187,29 @@ template <PixelFormat DF>
 // The narrowest run a watched target keeps the source of.
 constexpr size_t kCopiedRunMin = 64;
 
-// True when the n texels from sp are all opaque (stops at the first that is not).
-inline bool AllOpaque(const uint8_t* sp, size_t n) {
+// n texels as they are (alpha dropped for X8R8G8B8), if they are all
+// opaque or the copy is not blended; true then. From the first four
+// texels of a blended copy that are not all opaque the rest goes as
+// TexelRow32 does (false).
+template <PixelFormat DF>
+inline bool CopyOpaqueRow32(uint8_t* d, const uint8_t* sp, size_t n, bool blend) {
+    constexpr uint32_t keep = DF == PixelFormat::XRGB8888 ? 0xFFFFFFu : 0xFFFFFFFFu;
+    const uint32_t need = blend ? 0xFF000000u : 0;  // alpha bits every texel must have
     size_t j = 0;
     for (; j + 4 <= n; j += 4) {
-        const u32x4 a = Load4(sp + j * 4) >> 24;
-        const u64x2 q = (u64x2)(u32x4)(a == 255u);
-        if ((q[0] & q[1]) != ~uint64_t(0)) return false;
+        const u32x4 t = Load4(sp + j * 4);
+        const u64x2 q = (u64x2)((t & need) ^ need);
+        if ((q[0] | q[1]) != 0) break;
+        Store4(d + j * 4, t & keep);
     }
-    for (; j < n; ++j)
-        if (LoadPx<PixelFormat::ARGB8888>(sp + j * 4) >> 24 != 255) return false;
-    return true;
-}
-
-// n texels as they are (alpha dropped for X8R8G8B8) into pixels that may
-// hold them already: written only if one differs (an unchanged picture
-// drawn again leaves memory as it was); whether one did.
-template <PixelFormat DF>
-inline bool CopyRow32Changes(uint8_t* d, const uint8_t* sp, size_t n) {
-    constexpr uint32_t keep = DF == PixelFormat::XRGB8888 ? 0xFFFFFFu : 0xFFFFFFFFu;
-    u32x4 diff = u32x4{};
-    size_t j = 0;
-    for (; j + 4 <= n; j += 4) diff |= (Load4(sp + j * 4) & keep) ^ Load4(d + j * 4);
-    uint32_t x = diff[0] | diff[1] | diff[2] | diff[3];
-    for (; j < n; ++j) x |= (LoadPx<PixelFormat::ARGB8888>(sp + j * 4) & keep) ^ LoadPx<DF>(d + j * 4);
-    if (x == 0) return false;
-    for (j = 0; j + 4 <= n; j += 4) Store4(d + j * 4, Load4(sp + j * 4) & keep);
-    for (; j < n; ++j) StorePx<DF>(d + j * 4, LoadPx<PixelFormat::ARGB8888>(sp + j * 4) & keep);
-    return true;
+    for (; j < n; ++j) {
+        const uint32_t t = LoadPx<PixelFormat::ARGB8888>(sp + j * 4);
+        if ((t & need) != need) break;
+        StorePx<DF>(d + j * 4, t & keep);
+    }
+    if (j == n) return true;
+    TexelRow32<DF>(d + j * 4, sp + j * 4, n - j, true);
+    return false;
 }
 
 // The same on 16-bit A1R5G5B5 texels, bit 15 being the alpha. Conv turns
@@ -391,13 +386,8 @@ struct Shader {
     // A run of texels copied as they are (texel columns tx0.., from sp) into
     // a watched target. An opaque or unblended run depends on the texels
     // alone: the parts the same copy already made are left as they are, the
-    // others are written where they change and kept as made by this copy.
+    // others are written and kept as made by this copy.
     void PutCopiedRun(int py, int x, size_t n, int tx0, int ty, const uint8_t* sp) const {
-        if (q.blend && !AllOpaque(sp, n)) {
-            // Blended through its alpha: the run depends on what it covers.
-            TexelRow32<DF>(Span(py, x, n), sp, n, true);
-            return;
-        }
         const cRunSource source{tex->Number(), tex->Version(), ty, x, int(n), tx0, q.blend};
         cRowLog& log = target.Log();
         cSpan parts[2 * cRowLog::kKept + 1];
@@ -408,8 +398,11 @@ struct Shader {
             const int a = parts[i].a, b = parts[i].b;
             uint8_t* d = row + size_t(a) * 4;
             const uint8_t* s = sp + size_t(a - x) * 4;
-            const bool changed = CopyRow32Changes<DF>(d, s, size_t(b - a));
-            log.Copied(py, cRunSource{source.image, source.version, ty, a, b - a, tx0 + (a - x), q.blend}, changed);
+            const size_t len = size_t(b - a);
+            if (CopyOpaqueRow32<DF>(d, s, len, q.blend))
+                log.Copied(py, cRunSource{source.image, source.version, ty, a, b - a, tx0 + (a - x), q.blend}, true);
+            else
+                log.NoteSpan(py, a, b);  // blended through its alpha: depends on what it covered
         }
     }
 

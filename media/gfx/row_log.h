@@ -39,24 +39,26 @@ public:
     void Start(int height, int width) {
         m_bOn = true;
         m_nWidth = width > 0 ? width : 0;
-        m_rows.assign(size_t(height > 0 ? height : 0), Row{0, m_nWidth, 0});
+        m_rows.assign(size_t(height > 0 ? height : 0), Row{0, m_nWidth, 0, 0, 0});
         m_kept.assign(m_rows.size() * kKept, Kept{});
     }
     void Note(int y) {
         if (!m_bOn) return;
         Row& r = m_rows[size_t(y)];
-        r.lo = 0, r.hi = m_nWidth, r.count = 0;
+        r = Row{0, m_nWidth, 0, 0, 0};
     }
     void NoteAll() {
         if (!m_bOn) return;
-        for (Row& r : m_rows) r = Row{0, m_nWidth, 0};
+        for (Row& r : m_rows) r = Row{0, m_nWidth, 0, 0, 0};
     }
     // Pixels a .. b - 1 of row y were (or may have been) written.
     [[gnu::always_inline]] void NoteSpan(int y, int a, int b) {
         if (!m_bOn || a >= b) return;
         Row& r = m_rows[size_t(y)];
-        Widen(r, a, b);
-        if (r.count) Damage(y, a, b, nullptr);
+        Widen(r.lo, r.hi, a, b);
+        // The kept runs learn of it when they are next looked at (narrow
+        // writes, a stage's cells, come by the dozen a row).
+        if (r.count) Widen(r.plo, r.phi, a, b);
     }
     // The part of row y written since the present last looked (empty: none);
     // every row of an image that is not watched.
@@ -75,13 +77,13 @@ public:
     // The parts of the run `s` whose pixels are not known to be what the
     // copy would make, left to right, into `out` (room for 2 kKept + 1);
     // their count.
-    int Uncovered(int y, const cRunSource& s, cSpan* out) const {
+    int Uncovered(int y, const cRunSource& s, cSpan* out) {
         const int end = s.x + s.n;
-        const Row& r = m_rows[size_t(y)];
-        if (!m_bOn || !r.count) {
+        if (!m_bOn || !m_rows[size_t(y)].count || (Tell(y), !m_rows[size_t(y)].count)) {
             out[0] = cSpan{s.x, end};
             return 1;
         }
+        const Row& r = m_rows[size_t(y)];
         cSpan cover[2 * kKept];
         int k = 0;
         auto add = [&](int a, int b) {
@@ -116,8 +118,9 @@ public:
         if (!m_bOn || s.n <= 0) return;
         Row& r = m_rows[size_t(y)];
         const int end = s.x + s.n;
+        Tell(y);
         if (changed) {
-            Widen(r, s.x, end);
+            Widen(r.lo, r.hi, s.x, end);
             if (r.count) Damage(y, s.x, end, &s);
         }
         Kept* kept = KeptOf(y);
@@ -146,6 +149,7 @@ private:
     struct Row {
         int lo, hi;  // written since the present looked
         int count;   // runs kept
+        int plo, phi;  // written since the kept runs were last told (one span)
     };
     // A kept run, and the part of it written since (dlo .. dhi - 1, one
     // span around every such write; none when dlo >= dhi).
@@ -153,9 +157,17 @@ private:
         cRunSource s;
         int dlo = 0, dhi = 0;
     };
-    static void Widen(Row& r, int a, int b) {
-        if (r.lo >= r.hi) r.lo = a, r.hi = b;
-        else r.lo = std::min(r.lo, a), r.hi = std::max(r.hi, b);
+    static void Widen(int& lo, int& hi, int a, int b) {
+        if (lo >= hi) lo = a, hi = b;
+        else lo = std::min(lo, a), hi = std::max(hi, b);
+    }
+    // The kept runs of row y learn what was written since they were last told.
+    void Tell(int y) {
+        Row& r = m_rows[size_t(y)];
+        if (r.plo >= r.phi) return;
+        const int a = r.plo, b = r.phi;
+        r.plo = r.phi = 0;
+        if (r.count) Damage(y, a, b, nullptr);
     }
     Kept* KeptOf(int y) { return &m_kept[size_t(y) * kKept]; }
     const Kept* KeptOf(int y) const { return &m_kept[size_t(y) * kKept]; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "media/gfx/d3d_device.h"
@@ -60,11 +61,18 @@ TEST(RowLogTest, AWatchedImageEndsEveryFrameAsAPlainOneAndSoDoesItsCopy) {
         struct Draw {
             int t, x, y, w, h, sx, sw;
             bool blend;
+            bool scroll = false;  // the source moves a little from frame to frame
         };
         std::vector<Draw> draws = {{0, 0, 0, 700, 40, 0, 700, true},   {0, 0, 0, 700, 40, 0, 700, false},
                                    {1, 200, 10, 300, 20, 0, 300, true}, {1, 180, 5, 300, 20, 7, 150, true},
                                    {2, 250, 12, 64, 16, 0, 64, true},   {2, 600, 30, 64, 16, 0, 64, false},
-                                   {3, 20, 20, 120, 12, 0, 120, true},  {0, -30, 3, 700, 30, 0, 700, true}};
+                                   {3, 20, 20, 120, 12, 0, 120, true},  {0, -30, 3, 700, 30, 0, 700, true},
+                                   // the picture's own copy in two parts, the right one first
+                                   {0, 300, 0, 100, 40, 300, 100, true}, {0, 200, 0, 100, 40, 200, 100, true},
+                                   {0, 0, 0, 700, 40, 0, 700, true, true}};
+        // Ten narrow copies side by side, each from its own columns: more
+        // runs than a row keeps.
+        for (int k = 0; k < 10; ++k) draws.push_back({0, k * 70, 0, 70, 40, k * 71, 70, true});
         for (int frame = 0; frame < 400; ++frame) {
             SCOPED_TRACE(frame);
             // Between frames a texture may change.
@@ -87,7 +95,8 @@ TEST(RowLogTest, AWatchedImageEndsEveryFrameAsAPlainOneAndSoDoesItsCopy) {
                 QuadParams q;
                 q.texture = &tex[size_t(d.t)];
                 q.blend = d.blend;
-                BlitQuadVertices(q.v, d.x, d.y, d.w, d.h, d.sx, 0, d.sw, d.h);
+                const int sx = d.sx + (d.scroll ? frame % 3 : 0), sy = d.scroll ? frame / 2 % 2 : 0;
+                BlitQuadVertices(q.v, d.x, d.y, d.w, d.h, sx, sy, d.sw, d.h);
                 DrawQuad(watched, q);
                 DrawQuad(plain, q);
             }
@@ -204,4 +213,77 @@ TEST(RowLogTest, LockedWritesAcrossAPresentAreShown) {
     ASSERT_EQ(dev.UnlockRect(tex), D3D_OK);
     ASSERT_EQ(frame(), D3D_OK);
     EXPECT_EQ(dev.Shown().Get(2, 200), tex->img.Get(2, 200) & 0xFFFFFFu);
+
+    // Drawn while a locker holds rows of the target or of the texture, and
+    // written through them between two draws.
+    for (bool lockTarget : {true, false}) {
+        SCOPED_TRACE(lockTarget);
+        const D3DSurfacePtr& locked = lockTarget ? back : tex;
+        ASSERT_EQ(frame(), D3D_OK);
+        ASSERT_EQ(dev.LockRect(locked), D3D_OK);
+        uint8_t* held = locked->img.Row(300);
+        dev.DrawStrip(v, tex.get());
+        held[400] ^= 0xFF;
+        dev.DrawStrip(v, tex.get());
+        ASSERT_EQ(dev.UnlockRect(locked), D3D_OK);
+        ASSERT_EQ(dev.Present(), D3D_OK);
+        EXPECT_EQ(dev.Shown().Get(100, 300), tex->img.Get(100, 300) & 0xFFFFFFu);
+    }
+
+    // A texture whose content is swapped with another's, and a back buffer
+    // given a surface's pixels.
+    D3DSurfacePtr other, sys;
+    ASSERT_EQ(dev.CreateTexture(640, 480, 0, PixelFormat::ARGB8888, POOL_MANAGED, other), D3D_OK);
+    other->img = Picture(PixelFormat::ARGB8888, 640, 480, 77);
+    ASSERT_EQ(frame(), D3D_OK);
+    std::swap(tex->img, other->img);
+    ASSERT_EQ(frame(), D3D_OK);
+    EXPECT_EQ(dev.Shown().Get(5, 5), tex->img.Get(5, 5) & 0xFFFFFFu);
+    ASSERT_EQ(dev.CreateOffscreenPlainSurface(640, 480, PixelFormat::XRGB8888, POOL_SYSTEMMEM, sys), D3D_OK);
+    sys->img.Set(7, 7, 0x123456);
+    ASSERT_EQ(dev.UpdateSurface(sys, back), D3D_OK);
+    ASSERT_EQ(dev.Present(), D3D_OK);
+    EXPECT_TRUE(dev.Shown() == back->img);
+    EXPECT_EQ(dev.Shown().Get(7, 7), 0x123456u);
+    ASSERT_EQ(frame(), D3D_OK);
+    EXPECT_TRUE(dev.Shown() == back->img);
+}
+
+// The kept runs of a row, worked directly: a copy merged from its left, a
+// copy inside a written part, two parts of one copy joined by a third, and
+// more copies than a row keeps.
+TEST(RowLogTest, KeptRunsMergeSplitAndLetGo) {
+    cRowLog log;
+    log.Start(1, 1000);
+    auto run = [](int x, int n, int offset = 0, uint64_t image = 1) {
+        return cRunSource{image, 0, 0, x, n, x + offset, false};
+    };
+    auto gaps = [&](const cRunSource& s) {
+        cSpan out[2 * cRowLog::kKept + 1];
+        const int n = log.Uncovered(0, s, out);
+        std::vector<std::pair<int, int>> v;
+        for (int i = 0; i < n; ++i) v.emplace_back(out[i].a, out[i].b);
+        return v;
+    };
+    using V = std::vector<std::pair<int, int>>;
+    log.Copied(0, run(300, 100), true);
+    log.Copied(0, run(200, 100), true);  // joins from the left
+    EXPECT_EQ(gaps(run(0, 1000)), (V{{0, 200}, {400, 1000}}));
+    EXPECT_EQ(gaps(run(0, 1000, 5)), (V{{0, 1000}}));  // other columns of the texture
+    log.NoteSpan(0, 250, 260);
+    EXPECT_EQ(gaps(run(0, 1000)), (V{{0, 200}, {250, 260}, {400, 1000}}));
+    log.Copied(0, run(252, 4), false);  // inside what was written: still unknown
+    EXPECT_EQ(gaps(run(200, 200)), (V{{250, 260}}));
+    log.Copied(0, run(240, 15), true);  // one side of it
+    EXPECT_EQ(gaps(run(200, 200)), (V{{255, 260}}));
+    log.Copied(0, run(600, 50), true);
+    log.Copied(0, run(400, 200), true);  // joins two runs of the copy
+    EXPECT_EQ(gaps(run(0, 1000)), (V{{0, 200}, {255, 260}, {650, 1000}}));
+    log.NoteSpan(0, 100, 900);  // written over whole: let go
+    EXPECT_EQ(gaps(run(0, 1000)), (V{{0, 1000}}));
+    for (int k = 0; k < cRowLog::kKept + 1; ++k) log.Copied(0, run(k * 100, 100, 0, uint64_t(10 + k)), true);
+    EXPECT_EQ(gaps(run(0, 100, 0, 10)), (V{{0, 100}}));  // the first kept is let go
+    for (int k = 1; k <= cRowLog::kKept; ++k) EXPECT_TRUE(gaps(run(k * 100, 100, 0, uint64_t(10 + k))).empty());
+    log.Note(0);
+    EXPECT_EQ(gaps(run(100, 100, 0, 11)), (V{{100, 200}}));
 }
