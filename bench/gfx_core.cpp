@@ -84,6 +84,7 @@ void BM_IdleFrame(benchmark::State& st) {
         for (int x = 0; x < 240; ++x)
             if ((x / 8 + y / 8) % 3 == 0) panel.Set(x, y, 0);
     cImage target(PixelFormat::XRGB8888, 640, 480), shown;
+    target.WatchWrites();  // as the device's back buffer is
     std::vector<uint8_t> other(size_t(8) << 20);
     QuadParams pq, kq;
     pq.texture = &picture;

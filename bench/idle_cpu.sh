@@ -4,6 +4,8 @@
 # its process used (all threads, from /proc), after three seconds of start-up,
 # then the share of each thread that ran (the main thread marked).
 #   bench/idle_cpu.sh [SECONDS]          headless (SDL's dummy video driver)
+#   bench/idle_cpu.sh --stage NAME ...   a stage of the demo instead of the title
+#                                        (--test-play NAME; the hero stands still)
 #   bench/idle_cpu.sh --x11 [SECONDS]    on X11: $DISPLAY, or a virtual screen of
 #                                        $SCREEN (default 1024x768x24: the window at zoom 1;
 #                                        1280x1024x24 gives zoom 2)
@@ -11,6 +13,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode=headless
+stage=()
+if [ "${1:-}" = "--stage" ]; then stage=(--test-play "$2"); shift 2; fi
 if [ "${1:-}" = "--x11" ]; then mode=x11; shift; fi
 secs="${1:-5}"
 player="$root/build/release/tovaro"
@@ -18,7 +22,7 @@ demo="$root/build/release/demo"
 [ -x "$player" ] && [ -d "$demo" ] || { echo "build the player and the demo first (see the top of $0)" >&2; exit 1; }
 if [ "$mode" = x11 ] && [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "no DISPLAY and no xvfb-run (apt-get install -y xvfb)" >&2; exit 1; }
-  exec xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768x24}" "$0" --x11 "$secs"
+  exec xvfb-run -a -s "-screen 0 ${SCREEN:-1024x768x24}" "$0" ${stage[1]:+--stage "${stage[1]}"} --x11 "$secs"
 fi
 # The player works in a copy of the demo (it writes its user files there).
 work="$(mktemp -d)"
@@ -26,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$demo" "$work/game"
 if [ "$mode" = headless ]; then export SDL_VIDEODRIVER=dummy; fi
 export SDL_AUDIODRIVER=dummy
-"$player" "$work/game" >/dev/null 2>&1 &
+"$player" "${stage[@]}" "$work/game" >/dev/null 2>&1 &
 pid=$!
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 sleep 3  # start-up (fonts, pictures) done

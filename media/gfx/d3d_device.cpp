@@ -57,6 +57,7 @@ HRESULT cD3DDevice::Reset(const D3DPresentParams& pp) {
     const int h = pp.backBufferHeight ? pp.backBufferHeight : D3DMachineState().clientHeight;
     m_back = std::make_shared<cD3DSurface>();
     m_back->img.Reset(pp.backBufferFormat, w, h);
+    m_back->img.WatchWrites();  // the present compares only the rows written
     m_back->usage = USAGE_RENDERTARGET;
     m_target = m_back;
     m_bLost = false;
@@ -133,6 +134,9 @@ HRESULT cD3DDevice::DrawStrip(const D3DVertex v[4], const cD3DSurface* texture) 
     q.diffuse = v[0].diffuse;
     q.stage = stage;
     q.blend = alphaBlend;
+    // A locker may write through rows it holds after this draw: what the
+    // target keeps of its runs' sources cannot be trusted.
+    if (m_target->locked || (texture && texture->locked)) m_target->img.NoteAllRows();
     DrawQuad(m_target->img, q);
     return D3D_OK;
 }
@@ -149,6 +153,9 @@ HRESULT cD3DDevice::LockRect(const D3DSurfacePtr& s) {
 HRESULT cD3DDevice::UnlockRect(const D3DSurfacePtr& s) {
     if (!s || !s->locked) return D3DERR_INVALIDCALL;
     s->locked = false;
+    // A locker may have written through a row it took before the last
+    // present: every row counts as written.
+    s->img.NoteAllRows();
     return D3D_OK;
 }
 

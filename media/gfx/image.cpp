@@ -1,5 +1,6 @@
 #include "media/gfx/image.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -37,6 +38,11 @@ cKeptBlocks& Kept() {
 }
 
 }  // namespace
+
+uint64_t NewImageNumber() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 uint8_t* TakeZeroedBlock(size_t n) {
     if (n == 0) return nullptr;

@@ -1,6 +1,7 @@
 // A block of pixels in one format: what a texture, a device surface or a
 // decoded file holds.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "media/gfx/pixel_format.h"
+#include "media/gfx/row_log.h"
 
 namespace gfx {
 
@@ -62,27 +64,100 @@ private:
     size_t m_n = 0;
 };
 
+// A number no other image content had: an image is a new content when it
+// is made, reset or assigned.
+uint64_t NewImageNumber();
+
 class cImage {
 public:
     cImage() = default;
     cImage(PixelFormat f, int w, int h) { Reset(f, w, h); }
+    // A copy is a new image: it is not watched. Assigning to a watched image
+    // notes every row.
+    cImage(const cImage& o)
+        : m_format(o.m_format), m_nWidth(o.m_nWidth), m_nHeight(o.m_nHeight), m_nPitch(o.m_nPitch), m_bits(o.m_bits) {}
+    cImage(cImage&& o) noexcept
+        : m_format(o.m_format), m_nWidth(o.m_nWidth), m_nHeight(o.m_nHeight), m_nPitch(o.m_nPitch),
+          m_bits(std::move(o.m_bits)) {
+        o.m_nWidth = o.m_nHeight = o.m_nPitch = 0;
+        o.Renew();
+    }
+    cImage& operator=(const cImage& o) {
+        if (this == &o) return *this;
+        m_format = o.m_format, m_nWidth = o.m_nWidth, m_nHeight = o.m_nHeight, m_nPitch = o.m_nPitch;
+        m_bits = o.m_bits;
+        Renew();
+        return *this;
+    }
+    cImage& operator=(cImage&& o) noexcept {
+        if (this == &o) return *this;
+        m_format = o.m_format, m_nWidth = o.m_nWidth, m_nHeight = o.m_nHeight, m_nPitch = o.m_nPitch;
+        m_bits = std::move(o.m_bits);
+        o.m_nWidth = o.m_nHeight = o.m_nPitch = 0;
+        o.m_bits.Zeroed(0);
+        o.Renew();
+        Renew();
+        return *this;
+    }
     void Reset(PixelFormat f, int w, int h) {
         m_format = f;
         m_nWidth = w > 0 ? w : 0;
         m_nHeight = h > 0 ? h : 0;
         m_nPitch = m_nWidth * BytesPerPixel(f);
         m_bits.Zeroed(size_t(m_nPitch) * m_nHeight);
+        Renew();
     }
     PixelFormat Format() const { return m_format; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     int Pitch() const { return m_nPitch; }  // bytes
     int Bpp() const { return BytesPerPixel(m_format); }
-    uint8_t* Row(int y) { return m_bits.data() + size_t(y) * m_nPitch; }
+    // Writing: each of these counts as a change of the rows it hands out.
+    [[gnu::always_inline]] uint8_t* Row(int y) {
+        ++m_nVersion;
+        m_log.Note(y);
+        return m_bits.data() + size_t(y) * m_nPitch;
+    }
     const uint8_t* Row(int y) const { return m_bits.data() + size_t(y) * m_nPitch; }
-    uint8_t* Bits() { return m_bits.data(); }
+    uint8_t* Bits() {
+        NoteAllRows();
+        return m_bits.data();
+    }
     const uint8_t* Bits() const { return m_bits.data(); }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
+
+    // The content's number and version: the pair changes whenever a pixel
+    // may have (a writer holding its rows across calls ends with NoteAllRows).
+    uint64_t Number() const { return m_nNumber; }
+    uint64_t Version() const { return m_nVersion; }
+
+    // Watching which rows are written (see cRowLog).
+    void WatchWrites() { m_log.Start(m_nHeight, m_nWidth); }
+    bool Watched() const { return m_log.On(); }
+    // A row for a writer that notes what it changed itself (Log().Copied).
+    uint8_t* RowUnnoted(int y) {
+        ++m_nVersion;
+        return m_bits.data() + size_t(y) * m_nPitch;
+    }
+    // A row for a writer that writes pixels a .. b - 1 of it at most.
+    [[gnu::always_inline]] uint8_t* RowSpan(int y, int a, int b) {
+        ++m_nVersion;
+        m_log.NoteSpan(y, a, b);
+        return m_bits.data() + size_t(y) * m_nPitch;
+    }
+    void NoteAllRows() {
+        ++m_nVersion;
+        m_log.NoteAll();
+    }
+    const cRowLog& Log() const { return m_log; }
+    cRowLog& Log() { return m_log; }
+    // The part a .. b - 1 of row y written since ForgetWrites (a >= b: none);
+    // the whole row of an image that is not watched.
+    void WrittenSpan(int y, int& a, int& b) const {
+        m_log.Written(y, a, b);
+        a = std::max(a, 0), b = std::min(b, m_nWidth);
+    }
+    void ForgetWrites() { m_log.Forget(); }
 
     // Raw pixel value (24-bit pixels as 0x00RRGGBB).
     uint32_t Get(int x, int y) const {
@@ -108,9 +183,17 @@ public:
     }
 
 private:
+    // New content: a new number; a watched image starts watching again.
+    void Renew() {
+        m_nNumber = NewImageNumber();
+        m_nVersion = 0;
+        if (m_log.On()) m_log.Start(m_nHeight, m_nWidth);
+    }
     PixelFormat m_format = PixelFormat::Index8;
     int m_nWidth = 0, m_nHeight = 0, m_nPitch = 0;
     cZeroedBytes m_bits;
+    uint64_t m_nNumber = NewImageNumber(), m_nVersion = 0;
+    cRowLog m_log;
 };
 
 // Frame for the window: every pixel as 0x00RRGGBB. An 8-bit image looks its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -241,22 +242,29 @@ bool StretchTrunc(cImage& dst, int x, int y, int w, int h, const cImage& src, in
     return true;
 }
 
-bool CopyChangedRows(cImage& dst, const cImage& src) {
+bool CopyChangedRows(cImage& dst, cImage& src) {
     if (dst.Format() != src.Format() || dst.Width() != src.Width() || dst.Height() != src.Height()) {
-        dst = src;
+        dst = std::as_const(src);
+        src.ForgetWrites();
         return true;
     }
     // A row that differs mostly differs near its start, so the comparison
     // costs little where everything moves.
-    const size_t rowBytes = size_t(src.Width()) * src.Bpp();
+    const cImage& from = src;
+    const size_t bpp = size_t(src.Bpp());
     bool changed = false;
     for (int y = 0; y < src.Height(); ++y) {
-        const uint8_t* s = src.Row(y);
-        uint8_t* d = dst.Row(y);
-        if (std::memcmp(d, s, rowBytes) == 0) continue;
-        std::memcpy(d, s, rowBytes);
+        int a = 0, b = 0;
+        from.WrittenSpan(y, a, b);
+        if (a >= b) continue;
+        const size_t at = size_t(a) * bpp, bytes = size_t(b - a) * bpp;
+        const uint8_t* s = from.Row(y) + at;
+        uint8_t* d = dst.Row(y) + at;
+        if (std::memcmp(d, s, bytes) == 0) continue;
+        std::memcpy(d, s, bytes);
         changed = true;
     }
+    src.ForgetWrites();
     return changed;
 }
 

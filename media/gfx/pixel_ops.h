@@ -47,8 +47,10 @@ inline int TruncOffset(int j, int sw, int w) {
 }
 
 // Makes `dst` a copy of `src`, writing only the rows that differ; false
-// when it already was one (then nothing is written).
-bool CopyChangedRows(cImage& dst, const cImage& src);
+// when it already was one (then nothing is written). Of a watched `src`
+// only the rows written since the last copy are looked at (the others are
+// still the copy's), and its log starts again.
+bool CopyChangedRows(cImage& dst, cImage& src);
 
 // Raw pixel value into every pixel of the rectangle inside the image.
 void FillRect(cImage& dst, int x, int y, int w, int h, uint32_t px);

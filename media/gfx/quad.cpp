@@ -143,7 +143,7 @@ using u64x2 = uint64_t __attribute__((vector_size(16)));
 // Eight at a time while the eight are each opaque or clear (colour-keyed
 // sprites and opaque backgrounds).
 template <PixelFormat DF>
-inline void TexelRow32(uint8_t* d, const uint8_t* sp, size_t n, bool blend) {
+[[gnu::always_inline]] inline void TexelRow32(uint8_t* d, const uint8_t* sp, size_t n, bool blend) {
     constexpr uint32_t keep = DF == PixelFormat::XRGB8888 ? 0xFFFFFFu : 0xFFFFFFFFu;
     auto texel = [&](size_t j) { return LoadPx<PixelFormat::ARGB8888>(sp + j * 4); };
     size_t j = 0;
@@ -182,6 +182,34 @@ inline void TexelRow32(uint8_t* d, const uint8_t* sp, size_t n, bool blend) {
         }
     }
     for (; j < n; ++j) one(j);
+}
+
+// The narrowest run a watched target keeps the source of.
+constexpr size_t kCopiedRunMin = 64;
+
+// n texels as they are (alpha dropped for X8R8G8B8), if they are all
+// opaque or the copy is not blended; true then. From the first four
+// texels of a blended copy that are not all opaque the rest goes as
+// TexelRow32 does (false).
+template <PixelFormat DF>
+inline bool CopyOpaqueRow32(uint8_t* d, const uint8_t* sp, size_t n, bool blend) {
+    constexpr uint32_t keep = DF == PixelFormat::XRGB8888 ? 0xFFFFFFu : 0xFFFFFFFFu;
+    const uint32_t need = blend ? 0xFF000000u : 0;  // alpha bits every texel must have
+    size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const u32x4 t = Load4(sp + j * 4);
+        const u64x2 q = (u64x2)((t & need) ^ need);
+        if ((q[0] | q[1]) != 0) break;
+        Store4(d + j * 4, t & keep);
+    }
+    for (; j < n; ++j) {
+        const uint32_t t = LoadPx<PixelFormat::ARGB8888>(sp + j * 4);
+        if ((t & need) != need) break;
+        StorePx<DF>(d + j * 4, t & keep);
+    }
+    if (j == n) return true;
+    TexelRow32<DF>(d + j * 4, sp + j * 4, n - j, true);
+    return false;
 }
 
 // The same on 16-bit A1R5G5B5 texels, bit 15 being the alpha. Conv turns
@@ -350,6 +378,34 @@ struct Shader {
         for (i64 px = x0; px <= x1; ++px, s.Next(), u.Next()) Put(int(px), int(py), s.Value(), u.Value());
     }
 
+    // Pixel x of row py for a writer of n pixels from there.
+    uint8_t* Span(int py, int x, size_t n) const {
+        return target.RowSpan(py, x, x + int(n)) + size_t(x) * BytesOf(DF);
+    }
+
+    // A run of texels copied as they are (texel columns tx0.., from sp) into
+    // a watched target. An opaque or unblended run depends on the texels
+    // alone: the parts the same copy already made are left as they are, the
+    // others are written and kept as made by this copy.
+    void PutCopiedRun(int py, int x, size_t n, int tx0, int ty, const uint8_t* sp) const {
+        const cRunSource source{tex->Number(), tex->Version(), ty, x, int(n), tx0, q.blend};
+        cRowLog& log = target.Log();
+        cSpan parts[2 * cRowLog::kKept + 1];
+        const int count = log.Uncovered(py, source, parts);
+        if (count == 0) return;
+        uint8_t* row = target.RowUnnoted(py);
+        for (int i = 0; i < count; ++i) {
+            const int a = parts[i].a, b = parts[i].b;
+            uint8_t* d = row + size_t(a) * 4;
+            const uint8_t* s = sp + size_t(a - x) * 4;
+            const size_t len = size_t(b - a);
+            if (CopyOpaqueRow32<DF>(d, s, len, q.blend))
+                log.Copied(py, cRunSource{source.image, source.version, ty, a, b - a, tx0 + (a - x), q.blend}, true);
+            else
+                log.NoteSpan(py, a, b);  // blended through its alpha: depends on what it covered
+        }
+    }
+
     // A run of n pixels from column x of row py, texel columns tx, row ty.
     // The common cases (a constant colour; the texel as it is, 32 bits or
     // A1R5G5B5 into 16 bits) are done on the packed values; the result is
@@ -359,7 +415,7 @@ struct Shader {
         if (!tex) {
             // Opaque or unblended: a plain fill.
             if (q.blend && flat.a == 0) return;
-            uint8_t* d = target.Row(py) + size_t(x) * BytesOf(DF);
+            uint8_t* d = Span(py, x, n);
             if (!q.blend || flat.a == 255) {
                 FillRow<BytesOf(DF)>(d, n, Enc<DF>(flat));
                 return;
@@ -379,8 +435,15 @@ struct Shader {
         if constexpr (k1555 || k8888) {
             if (identity) {
                 const uint8_t* srow = tex->Row(ty);
-                uint8_t* d = target.Row(py) + size_t(x) * BytesOf(DF);
                 const uint8_t* sp = srow + size_t(tx[0]) * BytesOf(TF);
+                if constexpr (k8888) {
+                    // Runs as wide as a picture's or a panel's (a sprite's
+                    // are cheaper drawn again than looked up).
+                    if (n >= kCopiedRunMin && target.Watched() && contiguous && tex != &target) {
+                        PutCopiedRun(py, x, n, tx[0], ty, sp);
+                        return;
+                    }
+                }
                 if (!contiguous) {
                     if (run.ty != ty || tex == &target) {
                         for (size_t j = 0; j < n; ++j)
@@ -390,8 +453,13 @@ struct Shader {
                     sp = run.bytes;
                 }
                 if constexpr (k8888) {
-                    TexelRow32<DF>(d, sp, n, q.blend);
+                    if (!target.Watched()) {
+                        TexelRow32<DF>(target.RowUnnoted(py) + size_t(x) * 4, sp, n, q.blend);
+                    } else {
+                        TexelRow32<DF>(Span(py, x, n), sp, n, q.blend);
+                    }
                 } else {
+                    uint8_t* d = Span(py, x, n);
                     // Alpha is 0 or 255: each pixel is kept or replaced.
                     using C = std::conditional_t<DF == PixelFormat::RGB565, Conv1555To565, ConvSame>;
                     if (q.blend) SelectRow16(d, sp, n, C{});
@@ -405,7 +473,7 @@ struct Shader {
                 // 16-bit texels through the stage's tables; a run of equal
                 // texels is worked out once.
                 const uint8_t* srow = tex->Row(ty);
-                uint8_t* d = target.Row(py) + size_t(x) * BytesOf(DF);
+                uint8_t* d = Span(py, x, n);
                 uint32_t lastT = ~0u, lastOut = 0;
                 Argb c{};
                 for (size_t j = 0; j < n; ++j, d += BytesOf(DF)) {
@@ -429,7 +497,7 @@ struct Shader {
         }
         if constexpr (k8888) {
             StageRow32(q.stage, q.diffuse, q.blend, tex->Row(ty), tx, n, contiguous, tex == &target,
-                       target.Row(py) + size_t(x) * 4, DF == PixelFormat::ARGB8888);
+                       Span(py, x, n), DF == PixelFormat::ARGB8888);
             return;
         }
         for (size_t j = 0; j < n; ++j) Put(x + int(j), py, tx[j], ty);
