@@ -453,11 +453,7 @@ struct Shader {
                     sp = run.bytes;
                 }
                 if constexpr (k8888) {
-                    if (!target.Watched()) {
-                        TexelRow32<DF>(target.RowUnnoted(py) + size_t(x) * 4, sp, n, q.blend);
-                    } else {
-                        TexelRow32<DF>(Span(py, x, n), sp, n, q.blend);
-                    }
+                    TexelRow32<DF>(Span(py, x, n), sp, n, q.blend);
                 } else {
                     uint8_t* d = Span(py, x, n);
                     // Alpha is 0 or 255: each pixel is kept or replaced.
