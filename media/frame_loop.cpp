@@ -137,6 +137,7 @@ void CycleColors() {
 
 void ApplyPaletteCycle(uint8_t palette[256][4], int n) {
     if (n < 12) {
+        // Whole rows move up, whatever they hold: a ramp across them (the demo's sky) shows the colours moved in.
         DDRotatePalette(palette, 16, 207, 16 * n, 0, palette);
         return;
     }

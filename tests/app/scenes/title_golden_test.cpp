@@ -71,6 +71,44 @@ TEST(TitleGolden, MenuInBothDeviceFamilies) {
     }
 }
 
+// Colour setting 1 in 8-bit colour moves the palette's rows 1 to 12 (entries
+// 16..207) up one row, whatever colours they hold. The demo's title sky is a
+// ramp of entries 18..217 from top to bottom, and its palette keeps a
+// near-black (16) and a purple (17) before the ramp: the sky's rows of
+// entries 32 and 33 (frame rows 26 to 28) show those two, its top rows the
+// ramp's light end (194..207) and the rest of the cycled ramp the colour 16
+// entries before its own.
+TEST(TitleGolden, ColourSettingOneShowsTheSkyThroughRowsMovedUp) {
+    StartOptions o;
+    o.direct3D = 0;
+    o.bpp = 8;
+    o.windowMode = 0;
+    o.prepare = [](const testsupport::TempWorkDir& dir) {
+        dir.MakeDirs("user_data");
+        cOptionData option;
+        option.m_nPaletteCycle = 1;
+        ASSERT_TRUE(option.SaveFile("user_data\\Option.dat"));
+    };
+    DemoRun run(o);
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(g_OptionData.m_nPaletteCycle, 1);
+    const std::vector<uint32_t> frame = MenuFrame(run);
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    // The game's colours as its palette picture holds them.
+    const std::string bmp = run.Dir().ReadFile("bmp/plt/Palette.bmp");
+    ASSERT_GT(bmp.size(), 54u + 1024u);
+    auto colour = [&bmp](int entry) {
+        auto byte = [&bmp](size_t at) { return uint32_t(uint8_t(bmp[at])); };
+        const size_t at = 14 + (byte(14) | byte(15) << 8) + size_t(entry) * 4;
+        return byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
+    };
+    const struct {
+        int row, entry;  // a frame row of the sky and the entry whose colour it shows
+    } cases[] = {{0, 194}, {25, 207}, {26, 16}, {27, 17}, {28, 17}, {29, 18}, {200, 113}, {340, 190}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frame[size_t(c.row) * 640 + 10], colour(c.entry)) << "row " << c.row;
+}
+
 // On the Direct3D device a picture from a file keys out the transparent
 // colour, also in a slot without the colour-key flag (the title's): the band
 // shows what lies under the picture, not the transparent colour.
