@@ -90,9 +90,14 @@ bool HasSavedChara(const cGameProgress& progress, int player) {
     return player >= 0 && static_cast<size_t>(player) < progress.m_vecSavedChara.size();
 }
 
+// An item comes back only when the game carries it and the progress stored
+// it: a file below version 501 flags all 25 items, and a game whose
+// carry-over settings changed since the file was written no longer carries
+// some of those the file flags. Neither may put the saved chara's untouched
+// defaults (no flows, time 0, no lives) onto the hero.
 bool CarriedFlag(const cGameProgress& progress, int item) {
     const auto& flags = progress.m_vecCarriedItem;
-    return item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
+    return GameFlag(item) && item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
 }
 
 }  // namespace

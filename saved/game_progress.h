@@ -44,6 +44,12 @@ public:
     int32_t m_nItem23 = 0;
     int32_t m_nItem24 = 0;
     TCharaBody m_Chara;
+    // Kept for the run only (no file holds it): the record was read whole
+    // from a file. One a damaged file broke off in, or the new game's one
+    // when the file ended before its list, holds no stored value.
+    bool m_bReadWhole = false;
+
+    void OnLoaded(const cLoadContext&) { m_bReadWhole = true; }
 
     template <class F>
     void Fields(F& f) {

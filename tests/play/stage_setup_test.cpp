@@ -434,6 +434,7 @@ TEST_F(SetupTest, CarriedValuesReachTheHero) {
     b.Hero(2, 5);
     b.Stage().m_bCarryIn = 1;
     b.Install();
+    g_SystemData.m_vecCarryOver.at(11) = g_SystemData.m_vecCarryOver.at(13) = 1;  // the game carries both
     g_Progress.m_bCarried = 1;
     g_Progress.m_vecCarriedItem.Fill(0);
     g_Progress.m_vecCarriedItem.at(11) = 1;  // the HP counter

@@ -90,6 +90,15 @@ const std::vector<Check>& Checks() {
     return checks;
 }
 
+// Where the saved-chara count of a progress's file starts: where the file
+// first differs from the same progress without saved charas.
+size_t SavedCharaCountAt(const cGameProgress& p, uint32_t version = 1000) {
+    cGameProgress none = p;
+    none.m_vecSavedChara.clear();
+    const std::vector<uint8_t> a = cGameProgress(p).SaveBytesAs(version), b = none.SaveBytesAs(version);
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
 class CarryOverTest : public ::testing::Test {
 protected:
     void SetUp() override { m_saved = g_SystemData.m_vecCarryOver; }
@@ -138,12 +147,13 @@ TEST_F(CarryOverTest, AllItemsTogetherAndNothingUnlessCarried) {
     ApplyCarryOver(p, 0, placed, stage);
     for (const Check& c : Checks()) EXPECT_TRUE(c.carried(placed, stage, p)) << c.item;
 
-    // The flags of the progress decide at the set-up, not the game's.
+    // An item the game no longer carries stays off the hero, though the
+    // progress stored it.
     SetFlags({});
     cEdChara again;
     cStage stage2;
     ApplyCarryOver(p, 0, again, stage2);
-    EXPECT_EQ(again.m_nMaxHP, 300);
+    EXPECT_EQ(again.m_nMaxHP, cEdChara().m_nMaxHP);
 }
 
 TEST_F(CarryOverTest, AStoredGraphicZeroComesBackAsOne) {
@@ -170,11 +180,7 @@ TEST_F(CarryOverTest, ChallengeFileCutAfterTheSavedCharaCount) {
     p.m_bCarried = 1;
     p.m_vecCarriedItem.assign(kCarryItemCount, 1);
     const std::vector<uint8_t> one = p.SaveBytes();
-    p.m_vecSavedChara.clear();
-    const std::vector<uint8_t> none = p.SaveBytes();
-    // The count is where the two files first differ.
-    const size_t count = static_cast<size_t>(
-        std::mismatch(one.begin(), one.end(), none.begin(), none.end()).first - one.begin());
+    const size_t count = SavedCharaCountAt(p);
     ASSERT_LT(count + 4, one.size());
     testsupport::TempWorkDir dir;
     dir.WriteFile("Challenge.dat", std::string(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(count + 4)));
@@ -203,6 +209,80 @@ TEST_F(CarryOverTest, ChallengeFileCutAfterTheSavedCharaCount) {
     EXPECT_EQ(stage.m_nTimeLimit, 88);
     EXPECT_EQ(q.m_nLives, 6);
     EXPECT_EQ(placed.m_nGraphic, 12);
+}
+
+// The next set-up after a challenge file was read brings back only what
+// the game carries and the saved chara really holds. The file flags every
+// item, and its saved chara holds a fresh definition (no flows, time 0,
+// lives 0, HP 0) unless it holds the stored hero; the placed hero has flows
+// of its own, the stage a time limit of 200 and the game 3 lives.
+TEST_F(CarryOverTest, OnlyWhatTheGameCarriesAndTheSavedCharaHolds) {
+    cGameProgress file;
+    file.m_bCarried = 1;
+    file.m_vecCarriedItem.assign(kCarryItemCount, 1);
+    const std::vector<uint8_t> plain = file.SaveBytes();
+    const size_t count = SavedCharaCountAt(file);
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(n)); };
+    cGameProgress holding = file;
+    cSavedChara& held = holding.m_vecSavedChara.at(0);
+    held.m_Chara = FixtureHero();
+    held.m_Chara.m_vecFlow[0].m_nId = 4;  // a read drops empty flows
+    held.m_nItem11 = 250;
+    held.m_nItem22 = 88;
+    held.m_nItem23 = 6;
+
+    enum Expect { Kept, Carried };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int> game;  // the game's carried items
+        bool clear;             // a stage clear stores the hero before the set-up
+        Expect expect;          // flows, time, lives and HP
+        int graphic;            // item 0 on the placed hero (30 its own)
+    };
+    const Case cases[] = {
+        {"cut after its saved-chara count, then a clear", cut(count + 4), {0}, true, Kept, 12},
+        {"cut before its saved charas", cut(count), {0, 11, 21, 22, 23}, false, Kept, 30},
+        {"cut inside its saved chara", cut(count + 4 + 40), {0, 11, 21, 22, 23}, false, Kept, 30},
+        {"cut inside its saved chara, then a clear", cut(count + 4 + 40), {11, 21, 22, 23}, true, Carried, 30},
+        {"below version 501: every item flagged", file.SaveBytesAs(500), {0}, false, Kept, 1},
+        {"the game carries fewer items than the file flags", plain, {0}, false, Kept, 1},
+        {"the game carries what the saved chara holds", holding.SaveBytes(), {11, 21, 22, 23}, false, Carried, 30},
+    };
+    testsupport::TempWorkDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFlags({});
+        for (int item : c.game) g_SystemData.m_vecCarryOver.at(static_cast<size_t>(item)) = 1;
+        dir.WriteFile("Challenge.dat", std::string(c.bytes.begin(), c.bytes.end()));
+        cGameProgress q;
+        ASSERT_NE(q.LoadFileAsFarAsItGoes("Challenge.dat"), cGameProgress::FileRead::NotRead);
+        ForgetDamagedFiles();
+        if (c.clear) Store(q, FixtureHero());
+
+        cEdChara placed;
+        placed.m_nGraphic = 30;
+        placed.m_vecFlow.resize(3);
+        cStage stage;
+        stage.m_nTimeLimit = 200;
+        q.m_nLives = 3;
+        int32_t hp = -1, sp = -1;
+        ApplyCarryOver(q, 0, placed, stage);
+        GetCarriedCounters(q, 0, hp, sp);
+        if (c.expect == Kept) {
+            EXPECT_EQ(placed.m_vecFlow.size(), 3u);
+            EXPECT_EQ(stage.m_nTimeLimit, 200);
+            EXPECT_EQ(q.m_nLives, 3);
+            EXPECT_EQ(hp, -1);
+        } else {
+            ASSERT_EQ(placed.m_vecFlow.size(), 2u);
+            EXPECT_EQ(placed.m_vecFlow[1].m_nId, 5);
+            EXPECT_EQ(stage.m_nTimeLimit, 88);
+            EXPECT_EQ(q.m_nLives, 6);
+            EXPECT_EQ(hp, 250);
+        }
+        EXPECT_EQ(placed.m_nGraphic, c.graphic);
+    }
 }
 
 }  // namespace
