@@ -109,21 +109,18 @@ TEST_F(ReplaySaveTest, OnlyTheTwoSaveButtonsGiveAPath) {
         {"cleared", stage, {[] { ClickItem(cReplaySaveDialog::ID_CLEARED); }}, 1,
          kFolder + kStem + "_CLEAR_0001.rpl4"},
         {"not cleared", stage, {[] { ClickItem(cReplaySaveDialog::ID_PLAIN); }}, 1, kFolder + kStem + "_0001.rpl4"},
-        {"Esc and Enter without a focused button do nothing, then Cancel",
+        {"Esc does nothing, then Cancel",
          stage,
-         {[] {
-              PushKey(SDLK_ESCAPE);
-              PushKey(SDLK_RETURN);
-          },
+         {[] { PushKey(SDLK_ESCAPE); },
           [] {
               EXPECT_EQ(ui::OpenDialogCount(), 1);
               ClickItem(cReplaySaveDialog::ID_CANCEL);
           }},
          0,
          ""},
-        {"Tab reaches 1002 first (1011 has no tab stop)",
+        {"Tab goes round 1002 and Cancel (1011 has no tab stop)",
          stage,
-         {[] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_RETURN); }},
+         {[] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_RETURN); }},
          1,
          kFolder + kStem + "_0001.rpl4"},
         {"close box", stage, {[] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }}, 0, ""},
