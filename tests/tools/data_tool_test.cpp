@@ -184,4 +184,28 @@ TEST(DataTool, WidenGivesTheReplaysStageMoreCells) {
     }
 }
 
+// The tool asks no display: with no display, no video driver and no runtime
+// folder it says nothing of them, and a window place far off any screen is
+// kept as the file has it.
+TEST(DataTool, NeedsNoDisplay) {
+    rec_test::ScratchDir dir;
+    const auto le = [](std::vector<uint8_t>& out, int32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    std::vector<uint8_t> window;
+    for (int32_t v : {1000, 5, 9000, 7000, 640, 480, 0, 0}) le(window, v);
+    std::filesystem::create_directories(dir.Path() / "user_data");
+    WriteBytes(dir.File("user_data/Window.dat"), window);
+    const std::string bare = "env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY " +
+                             std::string(TOVARO_BINARY_DIR) + "/tovaro-data ";
+    // stderr alone (stdout is the check's report).
+    const RunResult check = tool_test::RunCommand("(" + bare + "check '" + dir.Path().string() + "' 2>&1 >/dev/null)");
+    EXPECT_EQ(check.output, "");
+    const RunResult resave = tool_test::RunCommand(bare + "resave window '" + dir.File("user_data/Window.dat") + "' '" +
+                                                   dir.File("out.dat") + "'");
+    EXPECT_EQ(resave.status, 0);
+    EXPECT_EQ(resave.output, "");
+    EXPECT_EQ(ReadBytes(dir.File("out.dat")), window);
+}
+
 }  // namespace

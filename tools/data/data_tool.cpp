@@ -17,6 +17,7 @@
 
 #include "app/app_init.h"
 #include "base/files.h"
+#include "base/system_report.h"
 #include "base/version.h"
 #include "records/system_ini.h"
 #include "saved/world_map.h"
@@ -69,6 +70,16 @@ const cDataKind* KindOrFail(const char* name) {
 
 // Command-line paths are host (UTF-8) text; data paths are CP932.
 std::string ArgPath(const char* arg) { return platform::Utf8ToCp932(arg); }
+
+// The tool shows nothing and asks no display: a window place read from a
+// file is kept as it is (but for a negative one, which the player never
+// keeps either), not clamped to a screen that a display would give.
+class cNoDisplayScreen : public IScreen {
+public:
+    void Size(int& width, int& height) override { width = height = INT32_MAX; }
+    void FullScreenClientSize(int& width, int& height) override { width = height = INT32_MAX; }
+    int DesktopBitsPerPixel() override { return 32; }
+};
 
 // A box that answers at once, for reads whose failures the tool names itself.
 platform::IMessageBox& QuietBoxes() {
@@ -297,6 +308,8 @@ int main(int argc, char** argv) {
         return (type & 0xF) == platform::MB_YESNO ? platform::IDNO : platform::IDOK;
     });
     Service<platform::IMessageBox>::Install(&toStderr);
+    static cNoDisplayScreen noDisplay;
+    Service<IScreen>::Install(&noDisplay);
     std::vector<const char*> args;
     const char* gameDir = nullptr;
     for (int i = 1; i < argc; ++i) {
