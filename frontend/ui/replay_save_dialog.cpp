@@ -132,7 +132,7 @@ void cReplaySaveDialog::OnCommand(uintptr_t wParam, intptr_t lParam) {
         case ID_CANCEL:
             Close(0);
             break;
-        default:
+        default:  // Esc among them: the dialog stays; only 1001 cancels
             break;
     }
 }

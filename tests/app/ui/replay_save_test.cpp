@@ -166,6 +166,7 @@ unsigned AskToSave(void*) {
 }  // namespace
 
 TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
+    constexpr int kReturn = 0;  // no button clicked: Return pressed
     struct Case {
         const char* label;
         int which;
@@ -180,6 +181,7 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         {"current play, cleared", 0, false, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 0},
         {"previous play, not cleared", 1, false, cReplaySaveDialog::ID_PLAIN, {{1, plain}}, 0},
         {"cancel writes nothing", 1, false, cReplaySaveDialog::ID_CANCEL, {}, 0},
+        {"Return at once: not cleared", 0, false, kReturn, {{0, plain}}, 0},
         {"a failing writer: error box, play goes on", 0, true, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 1},
     };
     for (const Case& c : cases) {
@@ -203,7 +205,10 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         const int button = c.button;
         Script script({[button] {
             ASSERT_NE(ui::g_lpReplaySaveDialog, nullptr);
-            ClickItem(button);
+            if (button == kReturn)
+                PushKey(SDLK_RETURN);  // the dialog opens ready for the keyboard
+            else
+                ClickItem(button);
         }});
         ASSERT_TRUE(thGame.Start(AskToSave, nullptr));
         EXPECT_EQ(g_MainWindow.MessageLoop(), 0);
