@@ -38,7 +38,7 @@ void cDialogWindow::Paint(cCanvas& c, text::cFontFace& face) {
     }
     for (int i = 0; i < static_cast<int>(m_vecItems.size()); ++i) {
         c.SetClip(ClientX(), ClientY(), m_nClientW, m_nClientH);
-        PaintItem(c, face, m_vecItems[i], i == m_nFocus);
+        PaintItem(c, face, m_vecItems[i], i == m_nFocus && !m_bCueHidden);
     }
     c.ResetClip();
 }

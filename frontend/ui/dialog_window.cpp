@@ -172,6 +172,12 @@ void cDialogWindow::SetFocusId(int id) {
         if (m_vecItems[i].id == id) SetFocusIndex(i, true);
 }
 
+void cDialogWindow::FocusFirstTabStop() {
+    SetFocusIndex(-1, false);
+    MoveTab(false);
+    m_bCueHidden = m_nFocus >= 0;
+}
+
 void cDialogWindow::SetSel(cWidget& w, int start, int end) {
     w.selStart = Snap(w.text, start);
     w.selEnd = Snap(w.text, end);
@@ -302,6 +308,7 @@ void cDialogWindow::EditKey(cWidget& w, int vk, bool shift, bool ctrl) {
 }
 
 void cDialogWindow::KeyDown(int vk, bool shift, bool ctrl) {
+    m_bCueHidden = false;
     cWidget* f = Focused();
     bool composing = f && f->kind == ItemKind::kEdit && !f->preedit.empty();
     if (composing && (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_BACK ||
@@ -413,6 +420,7 @@ int cDialogWindow::CaretFromX(cWidget& w, int cx, int cy) {
 }
 
 void cDialogWindow::MouseDown(int fx, int fy, bool doubleClick) {
+    m_bCueHidden = false;
     int i = HitTest(fx, fy);
     if (i < 0) return;
     cWidget& w = m_vecItems[i];

@@ -70,6 +70,12 @@ public:
     int FocusIndex() const { return m_nFocus; }
     void SetFocusIndex(int index, bool selectAll);
     void SetFocusId(int id);
+    // The focus to the first tab stop, where Tab from nothing puts it: a
+    // dialog that opens on it takes Return, Space and the arrows at once. Its
+    // cue (the dotted outline, a focused button's frame) shows from the first
+    // key or click, as desktops show it once the keyboard is used.
+    void FocusFirstTabStop();
+    bool m_bCueHidden = false;
     void SetSel(cWidget& w, int start, int end);
     void SetText(cWidget& w, const std::string& text);  // raises EN_UPDATE for a text entry
     void Click(cWidget& w);  // as the user's click (toggles, then BN_CLICKED)

@@ -109,6 +109,9 @@ void cReplaySaveDialog::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
     };
     for (const auto& [id, text] : texts)
         if (FindControlById(m_vecButtons, id)) SetItemText(m_hWnd, id, text);
+    // Opens ready for the keyboard, on 1002 (1011 has no tab stop): Return
+    // saves as not cleared, the arrows reach the other two buttons.
+    if (m_hWnd) m_hWnd->FocusFirstTabStop();
     m_bInitDone = 1;
 }
 
@@ -129,7 +132,7 @@ void cReplaySaveDialog::OnCommand(uintptr_t wParam, intptr_t lParam) {
         case ID_CANCEL:
             Close(0);
             break;
-        default:
+        default:  // Esc among them: the dialog stays; only 1001 cancels
             break;
     }
 }

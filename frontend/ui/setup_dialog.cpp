@@ -79,6 +79,7 @@ void cSetupDialog::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
             SetItemText(m_hWnd, ID_NOTE, "Configure the detail settings at \"System.ini\".");
         if (FindControlById(m_vecChecks, ID_NOASK)) SetItemText(m_hWnd, ID_NOASK, "Do not ask this dialog again");
     }
+    if (m_hWnd) m_hWnd->FocusFirstTabStop();  // the start button: Return and Space start
     m_bInitDone = 1;
 }
 

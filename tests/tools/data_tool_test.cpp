@@ -12,6 +12,8 @@
 #include "records/stage.h"
 #include "records/system_data.h"
 #include "tools/data/data_kinds.h"
+#include "records/ed_chara.h"
+#include "records/ed_flow.h"
 #include "records/ed_move.h"
 #include "saved/replay/replay_file.h"
 #include "tests/records/test_util.h"
@@ -182,6 +184,94 @@ TEST(DataTool, WidenGivesTheReplaysStageMoreCells) {
         EXPECT_NE(bad.output.find("tovaro-data: "), std::string::npos) << width << ": " << bad.output;
         EXPECT_FALSE(platform::PathExists(dir.File("bad.out"))) << width;
     }
+}
+
+// A common palette whose charas 2..n each take the flows of chara 1 (the
+// flows group, 36): a small file whose inherited copies ask for about
+// n x flows x the size of a flow in memory.
+cCommonPalette PaletteThatGrows(int charas, int flows) {
+    cCommonPalette pal;
+    pal.m_vecCharaPalette.assign(static_cast<size_t>(charas) + 1, cEdChara());
+    pal.m_vecCharaPalette[1].m_vecFlow.assign(static_cast<size_t>(flows), cEdFlow());
+    for (cEdFlow& f : pal.m_vecCharaPalette[1].m_vecFlow) f.m_nId = 1;  // an empty flow is dropped
+    for (size_t i = 2; i < pal.m_vecCharaPalette.size(); ++i) {
+        cEdChara& c = pal.m_vecCharaPalette[i];
+        c.m_nPaletteSource = PAL_COMMON;
+        c.m_nPaletteIndex = 1;
+        c.m_vecInherit.at(36) = 1;
+    }
+    return pal;
+}
+
+// The address space the tool is given where memory is to run out.
+constexpr int kToolMemoryKb = 200000;
+
+// An allocation that fails while a file is read is that file's failure:
+// dump and resave end naming it, check counts it and goes on. The tool runs
+// with its address space limited, where the palette's copies run out of it.
+TEST(DataTool, AFileTooLargeForMemoryIsNamed) {
+    {
+        // The palette grows as it loads: each chara holds chara 1's flows.
+        cCommonPalette small;
+        ASSERT_TRUE(small.LoadBytes(PaletteThatGrows(3, 5).SaveBytes(), "p"));
+        ASSERT_EQ(small.m_vecCharaPalette.size(), 4u);
+        EXPECT_EQ(small.m_vecCharaPalette[3].m_vecFlow.size(), 5u);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer an allocation that fails ends the process before the program sees it";
+#else
+    rec_test::ScratchDir dir;
+    // A megabyte or two on disk, a thousand copies of 2000 flows in memory.
+    const std::vector<uint8_t> bytes = PaletteThatGrows(1000, 2000).SaveBytes();
+    ASSERT_LT(bytes.size(), 2u << 20);
+    WriteBytes(dir.File("big.cplt4"), bytes);
+    std::filesystem::create_directories(dir.Path() / "game/data");
+    WriteBytes(dir.File("game/data/CommonPalette.cplt4"), bytes);
+    const std::string named = "tovaro-data: big.cplt4: not enough memory";
+    struct Case {
+        const char* args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"dump palette big.cplt4", {named}},
+        {"resave palette big.cplt4 out.cplt4", {named}},
+        // check goes on past the palette to its count.
+        {"check game", {"palette: data\\CommonPalette.cplt4: not enough memory", " file(s) read, "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = tool_test::RunCommand("cd '" + dir.Path().string() + "' && ulimit -v " +
+                                                  std::to_string(kToolMemoryKb) + " && " + TOVARO_BINARY_DIR +
+                                                  "/tovaro-data " + c.args);
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& line : c.lines) EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.cplt4"));
+#endif
+}
+
+// The tool asks no display: with no display, no video driver and no runtime
+// folder it says nothing of them, and a window place far off any screen is
+// kept as the file has it.
+TEST(DataTool, NeedsNoDisplay) {
+    rec_test::ScratchDir dir;
+    const auto le = [](std::vector<uint8_t>& out, int32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    std::vector<uint8_t> window;
+    for (int32_t v : {1000, 5, 9000, 7000, 640, 480, 0, 0}) le(window, v);
+    std::filesystem::create_directories(dir.Path() / "user_data");
+    WriteBytes(dir.File("user_data/Window.dat"), window);
+    const std::string bare = "env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY " +
+                             std::string(TOVARO_BINARY_DIR) + "/tovaro-data ";
+    // stderr alone (stdout is the check's report).
+    const RunResult check = tool_test::RunCommand("(" + bare + "check '" + dir.Path().string() + "' 2>&1 >/dev/null)");
+    EXPECT_EQ(check.output, "");
+    const RunResult resave = tool_test::RunCommand(bare + "resave window '" + dir.File("user_data/Window.dat") + "' '" +
+                                                   dir.File("out.dat") + "'");
+    EXPECT_EQ(resave.status, 0);
+    EXPECT_EQ(resave.output, "");
+    EXPECT_EQ(ReadBytes(dir.File("out.dat")), window);
 }
 
 }  // namespace

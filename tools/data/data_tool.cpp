@@ -9,14 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/app_init.h"
 #include "base/files.h"
+#include "base/system_report.h"
 #include "base/version.h"
 #include "records/system_ini.h"
 #include "saved/world_map.h"
@@ -70,6 +73,40 @@ const cDataKind* KindOrFail(const char* name) {
 // Command-line paths are host (UTF-8) text; data paths are CP932.
 std::string ArgPath(const char* arg) { return platform::Utf8ToCp932(arg); }
 
+// Runs a read or a write of the file `path`. A file whose sizes ask for more
+// memory than there is fails in the containers (bad_alloc, length_error):
+// that is this file's failure, named like any other in LastDataFileError().
+bool Guarded(const std::string& path, const std::function<bool()>& io) {
+    const char* what = nullptr;
+    try {
+        return io();
+    } catch (const std::bad_alloc&) {
+        what = "bad_alloc";
+    } catch (const std::length_error&) {
+        what = "length_error";
+    }
+    SetLastDataFileError(path + ": not enough memory to read or write it (" + what + ")");
+    return false;
+}
+
+bool LoadKind(const cDataKind& kind, cDataRecord& rec, const std::string& path) {
+    return Guarded(path, [&] { return LoadDataKind(kind, rec, path); });
+}
+
+bool SaveKind(const cDataKind& kind, cDataRecord& rec, const std::string& path) {
+    return Guarded(path, [&] { return SaveDataKind(kind, rec, path); });
+}
+
+// The tool shows nothing and asks no display: a window place read from a
+// file is kept as it is (but for a negative one, which the player never
+// keeps either), not clamped to a screen that a display would give.
+class cNoDisplayScreen : public IScreen {
+public:
+    void Size(int& width, int& height) override { width = height = INT32_MAX; }
+    void FullScreenClientSize(int& width, int& height) override { width = height = INT32_MAX; }
+    int DesktopBitsPerPixel() override { return 32; }
+};
+
 // A box that answers at once, for reads whose failures the tool names itself.
 platform::IMessageBox& QuietBoxes() {
     static platform::cMessageBoxFn quiet([](const std::string&, const std::string&, int) { return platform::IDOK; });
@@ -90,7 +127,7 @@ void LoadGameContext(bool warn) {
     };
     bool bAnyTable = false;
     for (int i = PATH_DB_ANIMESET; i <= PATH_DB_BGM; i += 2) bAnyTable = bAnyTable || FileExists(g_PathTable[i]);
-    if (bAnyTable && !LoadDatabase(g_Database)) {
+    if (bAnyTable && !Guarded("the database", [] { return LoadDatabase(g_Database); })) {
         warning("the game's database cannot be read; the default database is used");
         g_Database.MakeDefaults();
     }
@@ -98,7 +135,8 @@ void LoadGameContext(bool warn) {
     InstallDatabaseChecks();
     auto load = [&](cDataRecord& rec, int pathIndex) {
         const std::string& path = g_PathTable[pathIndex];
-        if (FileExists(path) && !rec.LoadFile(path)) warning(LastDataFileError() + " (the defaults are used)");
+        if (FileExists(path) && !Guarded(path, [&] { return rec.LoadFile(path); }))
+            warning(LastDataFileError() + " (the defaults are used)");
     };
     load(g_SystemData, PATH_SYSTEM);
     // Flows marked for test plays are kept or dropped as the player's
@@ -113,8 +151,8 @@ int Resave(const char* kindName, const std::string& in, const std::string& out) 
     const cDataKind* kind = KindOrFail(kindName);
     if (!kind) return 1;
     auto rec = kind->pfnMake();
-    if (!LoadDataKind(*kind, *rec, in)) return Fail(LastDataFileError());
-    if (!SaveDataKind(*kind, *rec, out)) return Fail(LastDataFileError());
+    if (!LoadKind(*kind, *rec, in)) return Fail(LastDataFileError());
+    if (!SaveKind(*kind, *rec, out)) return Fail(LastDataFileError());
     return 0;
 }
 
@@ -122,7 +160,7 @@ int Dump(const char* kindName, const std::string& file) {
     const cDataKind* kind = KindOrFail(kindName);
     if (!kind) return 1;
     auto rec = kind->pfnMake();
-    if (!LoadDataKind(*kind, *rec, file)) return Fail(LastDataFileError());
+    if (!LoadKind(*kind, *rec, file)) return Fail(LastDataFileError());
     std::printf("%s: %s, file version %u\n", platform::Cp932ToUtf8(file).c_str(), kind->szName, g_nFileVersion);
     std::fputs(rec->DumpText().c_str(), stdout);
     return 0;
@@ -142,7 +180,7 @@ int Widen(const std::string& in, const std::string& out, const char* cellsArg) {
     const cDataKind* kind = KindOrFail("replay");
     if (!kind) return 1;
     auto rec = kind->pfnMake();
-    if (!LoadDataKind(*kind, *rec, in)) return Fail(LastDataFileError());
+    if (!LoadKind(*kind, *rec, in)) return Fail(LastDataFileError());
     auto& replay = static_cast<cReplayFile&>(*rec);
     for (cStage* stage : {&replay.m_Stage, &replay.m_StageStart}) {
         if (stage->m_nWidth > cells) {
@@ -152,7 +190,7 @@ int Widen(const std::string& in, const std::string& out, const char* cellsArg) {
         }
         stage->m_nWidth = static_cast<int32_t>(cells);
     }
-    if (!SaveDataKind(*kind, *rec, out)) return Fail(LastDataFileError());
+    if (!SaveKind(*kind, *rec, out)) return Fail(LastDataFileError());
     return 0;
 }
 
@@ -171,7 +209,7 @@ void CheckUserFiles(std::set<std::string>& checked, int& nFiles,
     auto read = [&](const std::string& path, const char* what, const std::function<bool()>& whole) {
         if (!checked.insert(LowerKey(path)).second) return;
         ++nFiles;
-        if (!whole()) problem(std::string(what) + ": " + LastDataFileError());
+        if (!Guarded(path, whole)) problem(std::string(what) + ": " + LastDataFileError());
     };
     for (int n = 0; n < kStorySlotCount; ++n) {
         std::string slot;
@@ -234,7 +272,7 @@ int Check(const char* gameDir) {
             if (!checked.insert(LowerKey(path)).second) continue;
             ++nFiles;
             auto rec = kind.pfnMake();
-            if (!LoadDataKind(kind, *rec, path))
+            if (!LoadKind(kind, *rec, path))
                 problem(std::string(kind.szName) + ": " + LastDataFileError());
         }
         if (nFound == 0 && kind.bRequired && !checked.count(LowerKey(pattern))) {
@@ -253,16 +291,16 @@ int Check(const char* gameDir) {
         }
         ++nFiles;
         cDataFileIn in;
-        if (!in.Open(path)) problem(path + ": " + LastDataFileError());
+        if (!Guarded(path, [&] { return in.Open(path); })) problem(path + ": " + LastDataFileError());
     }
     // System.ini: over the system data's setting defaults, as the start-up reads it.
     cSystemData systemData;
-    systemData.LoadFile(g_PathTable[PATH_SYSTEM]);
+    Guarded(g_PathTable[PATH_SYSTEM], [&] { return systemData.LoadFile(g_PathTable[PATH_SYSTEM]); });
     SystemIniData ini;
     SetSystemIniDefaults(ini, systemData.m_vecSettings);
     if (platform::PathExists("System.ini")) {
         ++nFiles;
-        if (!LoadSystemIni("System.ini", ini, systemData.m_vecSettings)) {
+        if (!Guarded("System.ini", [&] { return LoadSystemIni("System.ini", ini, systemData.m_vecSettings); })) {
             problem("System.ini: cannot be read or does not end with a line \"Exit\" (the defaults are used)");
             SetSystemIniDefaults(ini, systemData.m_vecSettings);
         }
@@ -297,6 +335,8 @@ int main(int argc, char** argv) {
         return (type & 0xF) == platform::MB_YESNO ? platform::IDNO : platform::IDOK;
     });
     Service<platform::IMessageBox>::Install(&toStderr);
+    static cNoDisplayScreen noDisplay;
+    Service<IScreen>::Install(&noDisplay);
     std::vector<const char*> args;
     const char* gameDir = nullptr;
     for (int i = 1; i < argc; ++i) {

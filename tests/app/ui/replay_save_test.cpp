@@ -109,21 +109,18 @@ TEST_F(ReplaySaveTest, OnlyTheTwoSaveButtonsGiveAPath) {
         {"cleared", stage, {[] { ClickItem(cReplaySaveDialog::ID_CLEARED); }}, 1,
          kFolder + kStem + "_CLEAR_0001.rpl4"},
         {"not cleared", stage, {[] { ClickItem(cReplaySaveDialog::ID_PLAIN); }}, 1, kFolder + kStem + "_0001.rpl4"},
-        {"Esc and Enter without a focused button do nothing, then Cancel",
+        {"Esc does nothing, then Cancel",
          stage,
-         {[] {
-              PushKey(SDLK_ESCAPE);
-              PushKey(SDLK_RETURN);
-          },
+         {[] { PushKey(SDLK_ESCAPE); },
           [] {
               EXPECT_EQ(ui::OpenDialogCount(), 1);
               ClickItem(cReplaySaveDialog::ID_CANCEL);
           }},
          0,
          ""},
-        {"Tab reaches 1002 first (1011 has no tab stop)",
+        {"Tab goes round 1002 and Cancel (1011 has no tab stop)",
          stage,
-         {[] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_RETURN); }},
+         {[] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_TAB); }, [] { PushKey(SDLK_RETURN); }},
          1,
          kFolder + kStem + "_0001.rpl4"},
         {"close box", stage, {[] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }}, 0, ""},
@@ -169,6 +166,7 @@ unsigned AskToSave(void*) {
 }  // namespace
 
 TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
+    constexpr int kReturn = 0;  // no button clicked: Return pressed
     struct Case {
         const char* label;
         int which;
@@ -183,6 +181,7 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         {"current play, cleared", 0, false, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 0},
         {"previous play, not cleared", 1, false, cReplaySaveDialog::ID_PLAIN, {{1, plain}}, 0},
         {"cancel writes nothing", 1, false, cReplaySaveDialog::ID_CANCEL, {}, 0},
+        {"Return at once: not cleared", 0, false, kReturn, {{0, plain}}, 0},
         {"a failing writer: error box, play goes on", 0, true, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 1},
     };
     for (const Case& c : cases) {
@@ -206,7 +205,10 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         const int button = c.button;
         Script script({[button] {
             ASSERT_NE(ui::g_lpReplaySaveDialog, nullptr);
-            ClickItem(button);
+            if (button == kReturn)
+                PushKey(SDLK_RETURN);  // the dialog opens ready for the keyboard
+            else
+                ClickItem(button);
         }});
         ASSERT_TRUE(thGame.Start(AskToSave, nullptr));
         EXPECT_EQ(g_MainWindow.MessageLoop(), 0);

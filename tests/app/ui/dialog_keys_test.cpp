@@ -1,0 +1,174 @@
+// Every dialog of the widget set takes the keyboard as it opens: Return,
+// Space and the arrows work without a Tab first, and Esc does what the
+// dialog's cancel does (a message box's Cancel or OK; in the dialogs and the
+// Yes / No boxes nothing).
+#include "ui_fixture.h"
+
+#include "frontend/frontend_services.h"
+#include "frontend/ui/file_select_dialog.h"
+#include "frontend/ui/message_dialog.h"
+#include "frontend/ui/name_entry_dialog.h"
+#include "frontend/ui/replay_save_dialog.h"
+#include "frontend/ui/setup_dialog.h"
+#include "records/system_data.h"
+#include "saved/boot_data.h"
+#include "saved/replay/replay_file.h"
+#include "tests/support/temp_dir.h"
+
+using namespace uitest;
+
+namespace {
+
+class cFixedNames : public IReplayNaming {
+public:
+    SaveTime Now() override { return Real().Now(); }
+    int MakeFileName(std::string& out, const std::string&, int cleared) override {
+        out = cleared ? "rpl\\s_CLEAR_1.rpl4" : "rpl\\s_1.rpl4";
+        return 1;
+    }
+};
+
+using Steps = std::vector<std::function<void()>>;
+
+// One step: the keys, pressed and released in order.
+std::function<void()> Keys(std::vector<SDL_Keycode> keys) {
+    return [keys] {
+        for (SDL_Keycode k : keys) PushKey(k);
+    };
+}
+
+// One step: the dialog is still up; then `close` ends it.
+std::function<void()> StillOpenThen(std::function<void()> close) {
+    return [close] {
+        EXPECT_EQ(ui::OpenDialogCount(), 1);
+        close();
+    };
+}
+
+void CloseBox() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
+
+class DialogKeysTest : public UiWindowTest {
+protected:
+    void SetUp() override {
+        UiWindowTest::SetUp();
+        Service<IReplayNaming>::Install(&m_names);
+        g_BootData = cBootData();
+    }
+    void TearDown() override {
+        Service<IReplayNaming>::Restore();
+        g_BootData = cBootData();
+        UiWindowTest::TearDown();
+    }
+    cFixedNames m_names;
+};
+
+}  // namespace
+
+TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
+    testsupport::TempWorkDir dir;
+    dir.MakeDirs("user_data/rpl4");
+    // Each dialog run gives its outcome as text.
+    auto replaySave = [](int which) {
+        return [which] {
+            std::string name;
+            ui::cReplaySaveDialog dlg(nullptr, which, "data\\stg4\\s.stg4_1000", &name);
+            return std::to_string(dlg.DoModal(0)) + " " + name;
+        };
+    };
+    auto setup = [] {
+        ui::cSetupDialog dlg(nullptr);
+        const int r = dlg.DoModal(0);
+        return std::to_string(r) + " draw " + std::to_string(g_BootData.m_nDrawMode) + " noask " +
+               std::to_string(g_BootData.m_bNoAsk);
+    };
+    auto nameEntry = [] {
+        std::string name = "abc";
+        ui::cNameEntryDialog dlg(nullptr, &name);
+        return std::to_string(dlg.DoModal(0)) + " " + name;
+    };
+    auto saveFile = [] {
+        std::string path = "x.rpl4_1000";
+        const int r = ui::SaveFileDialog(nullptr, path, "user_data\\rpl4\\", "save", {"Replay", "*.rpl4_1000"},
+                                         "rpl4_1000", 1);
+        return std::to_string(r) + " " + ui::FileNamePart(path);
+    };
+    auto box = [](int type) {
+        return [type] { return std::to_string(ui::UiMessageBox("text", "caption", type)); };
+    };
+    auto confirmEnd = [] { return std::string(ConfirmEnd(0) ? "yes" : "no"); };
+    auto clickReplay = [](int id) { return [id] { ClickItemIn(ui::g_lpReplaySaveDialog->m_hWnd, id); }; };
+    using RS = ui::cReplaySaveDialog;
+    using platform::MB_OK;
+    using platform::MB_OKCANCEL;
+    using platform::MB_YESNO;
+    struct Case {
+        const char* label;
+        std::function<std::string()> run;
+        Steps steps;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        // The replay save (F1, F2): on 1002, the first tab stop.
+        {"replay save, Return", replaySave(0), {Keys({SDLK_RETURN})}, "1 rpl\\s_1.rpl4"},
+        {"replay save of the previous play, Space", replaySave(1), {Keys({SDLK_SPACE})}, "1 rpl\\s_1.rpl4"},
+        {"replay save, Up to 1011", replaySave(0), {Keys({SDLK_UP, SDLK_RETURN})}, "1 rpl\\s_CLEAR_1.rpl4"},
+        {"replay save, Down to Cancel", replaySave(0), {Keys({SDLK_DOWN, SDLK_RETURN})}, "0 "},
+        {"replay save, Esc does nothing", replaySave(0),
+         {Keys({SDLK_ESCAPE}), StillOpenThen(clickReplay(RS::ID_CANCEL))}, "0 "},
+        // The set-up: on its start button, the default one.
+        {"set-up, Return", setup, {Keys({SDLK_RETURN})}, "1 draw 1 noask 0"},
+        {"set-up, Space", setup, {Keys({SDLK_SPACE})}, "1 draw 1 noask 0"},
+        {"set-up, Tab to Cancel and Space", setup, {Keys({SDLK_TAB, SDLK_SPACE})}, "0 draw 1 noask 0"},
+        {"set-up, Esc does nothing", setup, {Keys({SDLK_ESCAPE}), StillOpenThen(CloseBox)}, "0 draw 1 noask 0"},
+        // The name entry: in its name box; Return is its OK.
+        {"name entry, Return", nameEntry, {Keys({SDLK_RETURN})}, "1 abc"},
+        {"name entry, Esc does nothing", nameEntry, {Keys({SDLK_ESCAPE}), StillOpenThen(CloseBox)}, "0 abc"},
+        // The file dialog: in its name box; Return is its Save.
+        {"save file, Return", saveFile, {Keys({SDLK_RETURN})}, "1 x.rpl4_1000"},
+        {"save file, Esc does nothing", saveFile, {Keys({SDLK_ESCAPE}), StillOpenThen(CloseBox)}, "0 x.rpl4_1000"},
+        // Message boxes and the end confirmation: on their first button.
+        {"OK box, Esc", box(MB_OK), {Keys({SDLK_ESCAPE})}, std::to_string(ui::IDOK)},
+        {"OK / Cancel box, Return", box(MB_OKCANCEL), {Keys({SDLK_RETURN})}, std::to_string(ui::IDOK)},
+        {"OK / Cancel box, Esc", box(MB_OKCANCEL), {Keys({SDLK_ESCAPE})}, std::to_string(ui::IDCANCEL)},
+        {"end confirmation, Return", confirmEnd, {Keys({SDLK_RETURN})}, "yes"},
+        {"end confirmation, Right and Space", confirmEnd, {Keys({SDLK_RIGHT, SDLK_SPACE})}, "no"},
+        {"end confirmation, Esc does nothing", confirmEnd,
+         {Keys({SDLK_ESCAPE}), StillOpenThen(Keys({SDLK_RIGHT, SDLK_RETURN}))}, "no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_BootData = cBootData();
+        Script script(c.steps);
+        EXPECT_EQ(c.run(), c.outcome);
+        EXPECT_EQ(script.Done(), c.steps.size());
+        EXPECT_EQ(script.Overruns(), 0);
+    }
+}
+
+TEST_F(DialogKeysTest, TheFocusCueShowsFromTheFirstKey) {
+    // The replay save opens on 1002 with its cue hidden (its look stays that
+    // of its goldens); the first key shows it.
+    std::string name;
+    ui::cReplaySaveDialog dlg(nullptr, 0, "data\\stg4\\s.stg4_1000", &name);
+    std::vector<uint32_t> opened;
+    Script script({
+        [&] {
+            ui::cDialogWindow* w = ui::g_lpReplaySaveDialog->m_hWnd;
+            ASSERT_NE(w->Focused(), nullptr);
+            EXPECT_EQ(w->Focused()->id, ui::cReplaySaveDialog::ID_PLAIN);
+            opened = ui::ComposedFrame();
+            PushKey(SDLK_LEFT);  // round the group to 1011
+            PushKey(SDLK_RIGHT);  // and back
+        },
+        [&] {
+            ui::cDialogWindow* w = ui::g_lpReplaySaveDialog->m_hWnd;
+            ASSERT_NE(w->Focused(), nullptr);
+            EXPECT_EQ(w->Focused()->id, ui::cReplaySaveDialog::ID_PLAIN);
+            EXPECT_NE(ui::ComposedFrame(), opened);
+            CloseBox();
+        },
+    });
+    EXPECT_EQ(dlg.DoModal(0), 0);
+    EXPECT_EQ(script.Overruns(), 0);
+    EXPECT_EQ(name, "");
+}
