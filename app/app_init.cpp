@@ -472,7 +472,9 @@ bool CreateGraphicsDevice(StartUp& s) {
 
 void ApplyWindowPlacement(const WindowPlacementPlan& plan) {
     if (!g_MainWindow.m_hWnd) return;
-    if (plan.bMove) g_MainWindow.MoveTo(plan.nX, plan.nY);
+    // The record keeps the frame's corner, as the close stores it: what is
+    // restored is what was kept, with a window manager's frame or without.
+    if (plan.bMove) g_MainWindow.MoveFrameTo(plan.nX, plan.nY);
     if (plan.bSetClient) g_MainWindow.SetClientSize(plan.nWidth, plan.nHeight);
     if (plan.bZoomToFit) g_MainWindow.ZoomToFit();
 }
