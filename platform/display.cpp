@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "platform/x11_desktop.h"
+
 namespace platform {
 
 namespace {
@@ -83,6 +85,7 @@ bool StartVideo() {
         SDL_Delay(50);
     }
     HandleLostDisplay();
+    HandleDesktopErrors();
     return true;
 }
 

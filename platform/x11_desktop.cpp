@@ -1,9 +1,14 @@
 #include "platform/x11_desktop.h"
 
+#include "platform/display.h"
+
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -95,16 +100,60 @@ Manager ManagerOf(SDL_Window* window) {
     return m;
 }
 
+// Called by the X library on the thread whose request failed, with the
+// display locked: it makes no request of its own, and the line is built
+// from the event alone.
+int ReportXError(Display*, XErrorEvent* e) {
+    Service<IDesktopErrors>::Get().Report(
+        DesktopErrorLine(e->error_code, e->request_code, e->minor_code, e->resourceid));
+    return 0;
+}
+
 }  // namespace
 
 bool WindowManagerRuns(SDL_Window* window) { return ManagerOf(window).runs; }
 bool DesktopTakesFullScreen(SDL_Window* window) { return ManagerOf(window).fullScreen; }
 
+void HandleDesktopErrors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return;
+    if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(lib, "XSetErrorHandler"))) set(ReportXError);
+    dlclose(lib);
+}
+
 #else
+
+void HandleDesktopErrors() {}
 
 bool WindowManagerRuns(SDL_Window*) { return true; }
 bool DesktopTakesFullScreen(SDL_Window*) { return true; }
 
 #endif
+
+IDesktopErrors& IDesktopErrors::Real() {
+    static struct ToStderr : IDesktopErrors {
+        void Report(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+    } real;
+    return real;
+}
+
+std::string DesktopErrorLine(int errorCode, int requestCode, int minorCode, unsigned long resource) {
+    // The core protocol's errors by number (Success is 0).
+    static const char* const kNames[] = {"Success",  "BadRequest", "BadValue",   "BadWindow",         "BadPixmap",
+                                         "BadAtom",  "BadCursor",  "BadFont",    "BadMatch",          "BadDrawable",
+                                         "BadAccess", "BadAlloc",  "BadColor",   "BadGC",             "BadIDChoice",
+                                         "BadName",  "BadLength",  "BadImplementation"};
+    char name[32];
+    if (errorCode > 0 && errorCode < static_cast<int>(std::size(kNames)))
+        std::snprintf(name, sizeof name, "%s", kNames[errorCode]);
+    else
+        std::snprintf(name, sizeof name, "error %d", errorCode);
+    char line[160];
+    std::snprintf(line, sizeof line, "X error: %s (request %d.%d, resource 0x%lx); the program goes on", name,
+                  requestCode, minorCode, resource);
+    return line;
+}
 
 }  // namespace platform
