@@ -492,7 +492,8 @@ void PlaceAndShowWindow(const StartUp& s) {
     if (s.headless) return;
     bool bMaximize = false;
     if (g_SystemIni.WindowMode != 0) {
-        const bool bLoaded = g_WindowPlacement.LoadFile(g_PathTable[PATH_WINDOW_FILE]);
+        // Kept and reported, when damaged, as the other user files are.
+        const bool bLoaded = LoadUserFile(g_WindowPlacement, g_PathTable[PATH_WINDOW_FILE]);
         const WindowPlacementPlan plan = PlanWindowPlacement(g_SystemIni.WindowMode, bLoaded, g_WindowPlacement);
         ApplyWindowPlacement(plan);
         bMaximize = plan.bMaximize;
