@@ -74,6 +74,7 @@ bool StartVideo() {
     const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const Uint64 until = SDL_GetTicks64() + kVideoStartPatienceMs;
+    HandleDesktopErrors();
     for (;;) {
         const bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         const char* driver = up ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -85,7 +86,6 @@ bool StartVideo() {
         SDL_Delay(50);
     }
     HandleLostDisplay();
-    HandleDesktopErrors();
     return true;
 }
 

@@ -55,10 +55,10 @@ public:
     static IDesktopErrors& Real();
 };
 
-// From here on (StartVideo calls it), an X error (a request on a window
-// already gone, say) is a line through Service<IDesktopErrors>, where the X
-// library's own handler would end the process. Nothing when SDL's video is
-// not on X11.
+// From here on (StartVideo calls it before SDL starts), an X error (a
+// request on a window already gone, say) is a line through
+// Service<IDesktopErrors>, where the X library's own handler would end the
+// process. Nothing when no X display is named.
 void HandleDesktopErrors();
 // The line for an X error: its name (or number), the request's codes and
 // the resource it named.

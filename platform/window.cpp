@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/event_pump.h"
 #include "platform/frame_renderer.h"
 #include "platform/sdl_message_box.h"
 #include "platform/window_message_box.h"
@@ -25,12 +26,14 @@ std::unique_ptr<Window> Window::Create(int x, int y, int width, int height) {
     // SDL starts with text input on, and an input method would then take the
     // game's keys: it stays off (a text field turns it on while it has focus).
     SDL_StopTextInput();
+    SetWaitWindow(w);
     return std::unique_ptr<Window>(new Window(std::move(parts)));
 }
 
 Window::Window(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
 
 Window::~Window() {
+    ForgetWaitWindow(m_parts->window);
     if (m_parts->texture) SDL_DestroyTexture(m_parts->texture);
     if (m_parts->renderer) SDL_DestroyRenderer(m_parts->renderer);
     SDL_DestroyWindow(m_parts->window);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -114,17 +115,33 @@ int ReportXError(Display*, XErrorEvent* e) {
 bool WindowManagerRuns(SDL_Window* window) { return ManagerOf(window).runs; }
 bool DesktopTakesFullScreen(SDL_Window* window) { return ManagerOf(window).fullScreen; }
 
+int DesktopConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    static const auto number = [] {
+        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        auto f = lib ? reinterpret_cast<decltype(&XConnectionNumber)>(dlsym(lib, "XConnectionNumber")) : nullptr;
+        if (lib) dlclose(lib);
+        return f;
+    }();
+    return number ? number(info.info.x11.display) : -1;
+}
+
 void HandleDesktopErrors() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    // Set before SDL starts its video: SDL keeps the handler it finds as the
+    // one it hands errors on to and puts back as its video ends, when it
+    // closes its connections and the last answers of the server are read.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    static void* const lib = dlopen("libX11.so.6", RTLD_NOW);  // SDL loads the same one
     if (!lib) return;
     if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(lib, "XSetErrorHandler"))) set(ReportXError);
-    dlclose(lib);
 }
 
 #else
 
+int DesktopConnectionFd(SDL_Window*) { return -1; }
 void HandleDesktopErrors() {}
 
 bool WindowManagerRuns(SDL_Window*) { return true; }
