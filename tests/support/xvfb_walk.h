@@ -109,6 +109,18 @@ public:
         }
         return false;
     }
+    // The window manager's frame around the client area: its left and top
+    // sizes (0 without a window manager).
+    void FrameLeftTop(int& left, int& top) const {
+        left = top = 0;
+        const std::string p = Shell("xprop -id " + m_window + " _NET_FRAME_EXTENTS");
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos) return;
+        int right = 0;
+        std::sscanf(p.c_str() + eq + 1, " %d , %d , %d", &left, &right, &top);
+    }
+    // A file of the game folder (empty when it cannot be read).
+    std::string ReadGameFile(const std::string& rel) const { return m_dir.ReadFile(rel); }
     // The window moved as a user would (through the window manager when one
     // runs).
     void MoveWindow(int x, int y) {

@@ -1,9 +1,12 @@
 // The window opens where it was left: the player in a real X11 window (a
 // private Xvfb server), with a window manager that frames it (openbox) and
 // without one. The user moves the window and ends on the title; three
-// starts in a row then show the client area where it was. Skipped only when
-// Xvfb cannot start.
+// starts in a row then show the client area where it was, and Window.dat
+// holds the top-left corner of the frame. Skipped only when Xvfb cannot
+// start.
 #include "tests/support/xvfb_walk.h"
+
+#include <cstring>
 
 namespace {
 
@@ -44,5 +47,17 @@ TEST(WindowPlacementXvfb, EveryStartOpensTheWindowWhereItWasLeft) {
             EXPECT_EQ(x, leftX);
             EXPECT_EQ(y, leftY);
         }
+        int frameLeft = 0, frameTop = 0;
+        walk.FrameLeftTop(frameLeft, frameTop);
+        EXPECT_EQ(frameTop > 0, c.windowManager);
+        walk.KeyDown("Escape");
+        walk.KeyUp("Escape");
+        ASSERT_EQ(walk.WaitEnd(30000), 0);
+        const std::string dat = walk.ReadGameFile("user_data/Window.dat");
+        ASSERT_EQ(dat.size(), 32u);
+        int32_t saved[2];
+        std::memcpy(saved, dat.data() + 8, sizeof saved);
+        EXPECT_EQ(saved[0], leftX - frameLeft);
+        EXPECT_EQ(saved[1], leftY - frameTop);
     }
 }
