@@ -60,8 +60,12 @@ int WaitOnDesktop(SDL_Event& e, int timeoutMs) {
     if (xfd < 0 || wake < 0) return -1;
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-        // Reads what the connection holds, and flushes the program's requests.
-        if (SDL_PollEvent(&e)) return 1;
+        // Takes in what the connection holds, also what other calls of the X
+        // library have read from it (the descriptor no longer shows that),
+        // and sends the program's requests.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            if (e.type != SDL_POLLSENTINEL) return 1;
         int slice = SDL_NumJoysticks() > 0 ? 1 : kLookAgainMs;
         if (timeoutMs >= 0) {
             const Uint64 now = SDL_GetTicks64();
