@@ -472,7 +472,9 @@ bool CreateGraphicsDevice(StartUp& s) {
 
 void ApplyWindowPlacement(const WindowPlacementPlan& plan) {
     if (!g_MainWindow.m_hWnd) return;
-    if (plan.bMove) g_MainWindow.MoveTo(plan.nX, plan.nY);
+    // The record keeps the frame's corner, as the close stores it: what is
+    // restored is what was kept, with a window manager's frame or without.
+    if (plan.bMove) g_MainWindow.MoveFrameTo(plan.nX, plan.nY);
     if (plan.bSetClient) g_MainWindow.SetClientSize(plan.nWidth, plan.nHeight);
     if (plan.bZoomToFit) g_MainWindow.ZoomToFit();
 }
@@ -490,7 +492,8 @@ void PlaceAndShowWindow(const StartUp& s) {
     if (s.headless) return;
     bool bMaximize = false;
     if (g_SystemIni.WindowMode != 0) {
-        const bool bLoaded = g_WindowPlacement.LoadFile(g_PathTable[PATH_WINDOW_FILE]);
+        // Kept and reported, when damaged, as the other user files are.
+        const bool bLoaded = LoadUserFile(g_WindowPlacement, g_PathTable[PATH_WINDOW_FILE]);
         const WindowPlacementPlan plan = PlanWindowPlacement(g_SystemIni.WindowMode, bLoaded, g_WindowPlacement);
         ApplyWindowPlacement(plan);
         bMaximize = plan.bMaximize;

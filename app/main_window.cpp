@@ -203,6 +203,10 @@ void cMainWindow::MoveTo(int x, int y) {
     if (m_hWnd) m_hWnd->MoveTo(x, y);
 }
 
+void cMainWindow::MoveFrameTo(int x, int y) {
+    if (m_hWnd) m_hWnd->MoveFrameTo(x, y);
+}
+
 void cMainWindow::SetClientSize(int width, int height) {
     if (m_hWnd) m_hWnd->SetClientSize(width, height);
 }
@@ -369,8 +373,7 @@ void cMainWindow::OnClose() {
     if (g_bWindowed && g_bRunning && !g_bQuit && m_hWnd && m_placementSaver && !m_hWnd->Minimized()) {
         const platform::WindowRect r = m_hWnd->Placement();
         WindowPlacementValues v;
-        v.x = r.x;
-        v.y = r.y;
+        m_hWnd->FrameOrigin(v.x, v.y);
         v.width = r.width;
         v.height = r.height;
         v.maximized = m_hWnd->Maximized() ? 1 : 0;

@@ -19,7 +19,8 @@
 #include "platform/events.h"
 #include "platform/window.h"
 
-// Window placement written at close (x, y, client width, height, maximised).
+// Window placement written at close (x, y of the frame's top-left corner,
+// client width, height, maximised).
 struct WindowPlacementValues {
     int x = 0, y = 0, width = 0, height = 0, maximized = 0;
 };
@@ -37,7 +38,8 @@ public:
     void SetFullScreen(bool on);
     void AddSizingFrame();  // the window may be resized freely
     void CenterOnDesktop();
-    void MoveTo(int x, int y);
+    void MoveTo(int x, int y);       // the client area's corner
+    void MoveFrameTo(int x, int y);  // the frame's corner (platform::Window)
     void SetClientSize(int width, int height);
     void Maximize();
 

@@ -129,6 +129,12 @@ bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == 
 
 // A start-up failure before the game folder's report exists: on stderr, in
 // the report when one can be written, and in a box.
+// An error the X server returns to a request of the program is a line of
+// the report; the program goes on.
+struct DesktopErrorsToReport : platform::IDesktopErrors {
+    void Report(const std::string& line) override { ReportLogf("%s", line.c_str()); }
+};
+
 int FailBeforeStart(const std::string& cp932Text) {
     std::fprintf(stderr, "tovaro: %s\n", platform::Cp932ToUtf8(cp932Text).c_str());
     ReportLog(cp932Text);
@@ -234,6 +240,8 @@ int main(int argc, char** argv) {
 
     SetMainThread();
     ClaimGameToken();
+    static DesktopErrorsToReport desktopErrors;
+    Service<platform::IDesktopErrors>::Install(&desktopErrors);
     if (!platform::StartVideo() || !g_MainWindow.Create()) {
         ErrorBox(SJ("ウインドウが生成出来ません！"));
         platform::EndVideo();

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "platform/x11_desktop.h"
+
 namespace platform {
 
 namespace {
@@ -72,6 +74,7 @@ bool StartVideo() {
     const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const Uint64 until = SDL_GetTicks64() + kVideoStartPatienceMs;
+    HandleDesktopErrors();
     for (;;) {
         const bool up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         const char* driver = up ? SDL_GetCurrentVideoDriver() : nullptr;

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/service.h"
+
 namespace platform {
 
 // Starts video and events for the program's window (closing the last window
@@ -42,5 +44,24 @@ bool QueryDesktopMode(DesktopMode& out);
 bool QueryUsableDesktopSize(int& width, int& height);
 // The name of the video driver in use.
 bool QueryVideoDriver(std::string& name);
+
+// Where an error the X server returns to a request of the program goes: a
+// line of text. The program installs its report; the real one writes the
+// line to standard error.
+class IDesktopErrors {
+public:
+    virtual ~IDesktopErrors() = default;
+    virtual void Report(const std::string& line) = 0;
+    static IDesktopErrors& Real();
+};
+
+// From here on (StartVideo calls it before SDL starts), an X error (a
+// request on a window already gone, say) is a line through
+// Service<IDesktopErrors>, where the X library's own handler would end the
+// process. Nothing when no X display is named.
+void HandleDesktopErrors();
+// The line for an X error: its name (or number), the request's codes and
+// the resource it named.
+std::string DesktopErrorLine(int errorCode, int requestCode, int minorCode, unsigned long resource);
 
 }  // namespace platform

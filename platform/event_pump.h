@@ -20,6 +20,13 @@ void ClearSdlEventObservers();  // tests
 // came. The program's own events wake it at once also under the dummy and
 // offscreen video drivers, which SDL would otherwise poll every millisecond.
 bool WaitSdlEvent(SDL_Event& e, int timeoutMs);
+// The same, where the dummy and offscreen drivers look at the queue every
+// millisecond (SDL's own wait).
+bool WaitSdlEventLooking(SDL_Event& e, int timeoutMs);
+// The window whose desktop connection the waits look at (the program's
+// window, from its making to its end).
+void SetWaitWindow(SDL_Window* window);
+void ForgetWaitWindow(SDL_Window* window);
 
 }  // namespace platform
 

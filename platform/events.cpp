@@ -149,7 +149,7 @@ bool PollEvent(Event& e) {
 
 bool WaitEventLooking(Event& e, int timeoutMs) {
     SDL_Event s;
-    return Taken(SDL_WaitEventTimeout(&s, timeoutMs) != 0, s, e);
+    return Taken(WaitSdlEventLooking(s, timeoutMs), s, e);
 }
 
 void DelayMs(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/event_pump.h"
 #include "platform/frame_renderer.h"
 #include "platform/sdl_message_box.h"
 #include "platform/window_message_box.h"
@@ -25,12 +26,14 @@ std::unique_ptr<Window> Window::Create(int x, int y, int width, int height) {
     // SDL starts with text input on, and an input method would then take the
     // game's keys: it stays off (a text field turns it on while it has focus).
     SDL_StopTextInput();
+    SetWaitWindow(w);
     return std::unique_ptr<Window>(new Window(std::move(parts)));
 }
 
 Window::Window(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
 
 Window::~Window() {
+    ForgetWaitWindow(m_parts->window);
     if (m_parts->texture) SDL_DestroyTexture(m_parts->texture);
     if (m_parts->renderer) SDL_DestroyRenderer(m_parts->renderer);
     SDL_DestroyWindow(m_parts->window);
@@ -59,6 +62,31 @@ void Window::CenterOnDesktop() {
     SDL_SetWindowPosition(m_parts->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 void Window::MoveTo(int x, int y) { SDL_SetWindowPosition(m_parts->window, x, y); }
+namespace {
+// The frame's sizes above and left of the client area as SDL knows them (0
+// where no window manager draws a frame, or it has not said yet).
+void FrameTopLeft(SDL_Window* w, int& top, int& left) {
+    int bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = 0;
+}
+}  // namespace
+
+void Window::FrameOrigin(int& x, int& y) const {
+    int top = 0, left = 0;
+    FrameTopLeft(m_parts->window, top, left);
+    SDL_GetWindowPosition(m_parts->window, &x, &y);
+    x -= left;
+    y -= top;
+}
+void Window::MoveFrameTo(int x, int y) {
+    // SDL moves the X window to the place asked less the frame it knows of,
+    // and a window manager puts the frame's corner where the X window is
+    // moved to: the X window goes to (x, y) whether or not SDL has heard of
+    // the frame yet (a hidden window has none so far).
+    int top = 0, left = 0;
+    FrameTopLeft(m_parts->window, top, left);
+    SDL_SetWindowPosition(m_parts->window, x + left, y + top);
+}
 void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(m_parts->window, width, height); }
 void Window::Maximize() { SDL_MaximizeWindow(m_parts->window); }
 void Window::Restore() { SDL_RestoreWindow(m_parts->window); }

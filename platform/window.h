@@ -32,7 +32,12 @@ public:
     void SetFullScreen(bool on);  // the desktop's size
     void SetResizable();
     void CenterOnDesktop();
-    void MoveTo(int x, int y);
+    void MoveTo(int x, int y);  // the client area's top-left corner
+    // The top-left corner of the window's frame on the screen: where a window
+    // manager draws one around the client area, its outer corner; without
+    // one, the client area's own.
+    void FrameOrigin(int& x, int& y) const;
+    void MoveFrameTo(int x, int y);
     void SetClientSize(int width, int height);
     void Maximize();
     void Restore();

@@ -1,9 +1,15 @@
 #include "platform/x11_desktop.h"
 
+#include "platform/display.h"
+
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -95,16 +101,76 @@ Manager ManagerOf(SDL_Window* window) {
     return m;
 }
 
+// Called by the X library on the thread whose request failed, with the
+// display locked: it makes no request of its own, and the line is built
+// from the event alone.
+int ReportXError(Display*, XErrorEvent* e) {
+    Service<IDesktopErrors>::Get().Report(
+        DesktopErrorLine(e->error_code, e->request_code, e->minor_code, e->resourceid));
+    return 0;
+}
+
 }  // namespace
 
 bool WindowManagerRuns(SDL_Window* window) { return ManagerOf(window).runs; }
 bool DesktopTakesFullScreen(SDL_Window* window) { return ManagerOf(window).fullScreen; }
 
+int DesktopConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    static const auto number = [] {
+        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        auto f = lib ? reinterpret_cast<decltype(&XConnectionNumber)>(dlsym(lib, "XConnectionNumber")) : nullptr;
+        if (lib) dlclose(lib);
+        return f;
+    }();
+    return number ? number(info.info.x11.display) : -1;
+}
+
+void HandleDesktopErrors() {
+    // Set before SDL starts its video: SDL keeps the handler it finds as the
+    // one it hands errors on to and puts back as its video ends, when it
+    // closes its connections and the last answers of the server are read.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    static void* const lib = dlopen("libX11.so.6", RTLD_NOW);  // SDL loads the same one
+    if (!lib) return;
+    if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(lib, "XSetErrorHandler"))) set(ReportXError);
+}
+
 #else
+
+int DesktopConnectionFd(SDL_Window*) { return -1; }
+void HandleDesktopErrors() {}
 
 bool WindowManagerRuns(SDL_Window*) { return true; }
 bool DesktopTakesFullScreen(SDL_Window*) { return true; }
 
 #endif
+
+IDesktopErrors& IDesktopErrors::Real() {
+    static struct ToStderr : IDesktopErrors {
+        void Report(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+    } real;
+    return real;
+}
+
+std::string DesktopErrorLine(int errorCode, int requestCode, int minorCode, unsigned long resource) {
+    // The core protocol's errors by number (Success is 0).
+    static const char* const kNames[] = {"Success",  "BadRequest", "BadValue",   "BadWindow",         "BadPixmap",
+                                         "BadAtom",  "BadCursor",  "BadFont",    "BadMatch",          "BadDrawable",
+                                         "BadAccess", "BadAlloc",  "BadColor",   "BadGC",             "BadIDChoice",
+                                         "BadName",  "BadLength",  "BadImplementation"};
+    char name[32];
+    if (errorCode > 0 && errorCode < static_cast<int>(std::size(kNames)))
+        std::snprintf(name, sizeof name, "%s", kNames[errorCode]);
+    else
+        std::snprintf(name, sizeof name, "error %d", errorCode);
+    char line[160];
+    std::snprintf(line, sizeof line, "X error: %s (request %d.%d, resource 0x%lx); the program goes on", name,
+                  requestCode, minorCode, resource);
+    return line;
+}
 
 }  // namespace platform

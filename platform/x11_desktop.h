@@ -11,5 +11,8 @@ namespace platform {
 bool WindowManagerRuns(SDL_Window* window);
 // True when that manager also says it takes windows full screen.
 bool DesktopTakesFullScreen(SDL_Window* window);
+// The descriptor of the X connection the window's events come on; -1 off
+// X11.
+int DesktopConnectionFd(SDL_Window* window);
 
 }  // namespace platform

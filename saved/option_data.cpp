@@ -43,16 +43,16 @@ const std::string& MessageAutoLabel(int32_t v) {
     return g_OptionLabels.at(v < 0 ? 0 : (v > 21 ? 21 : v));
 }
 
-namespace {
 // A file that is there but cannot be read (damaged, cut short, or written by
 // a newer version) leaves the defaults in use, not half of its values; it is kept aside before the end
 // saves write over it, and the report says why.
-void LoadUserFile(cDataRecord& record, const std::string& path) {
-    if (record.LoadFile(path) || !platform::PathExists(path)) return;
+bool LoadUserFile(cDataRecord& record, const std::string& path) {
+    if (record.LoadFile(path)) return true;
+    if (!platform::PathExists(path)) return false;
     if (!IsNotedDamaged(path)) ReportLogf("%s", LastDataFileError().c_str());
     NoteDamagedFile(path);
+    return false;
 }
-}  // namespace
 
 void LoadUserOptionFiles() {
     LoadUserFile(g_FreeData, g_PathTable.at(PATH_FREE_FILE));

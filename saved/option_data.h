@@ -90,6 +90,11 @@ struct cIniReplayKey {
 // Start-up: reads Free.dat, Replay.dat and Option.dat (defaults stay for a
 // file that cannot be read).
 void LoadUserOptionFiles();
+// Reads one user file. True when it was read whole. A file that is there
+// but cannot be read (damaged, cut short, or written by a newer version)
+// leaves the record as it was, gives one report line and is kept aside
+// before the first save over it (records/damaged_files.h).
+bool LoadUserFile(cDataRecord& record, const std::string& path);
 // The "System.ini" keys Replay_AutomaticSave, Replay_PlaybackOrder and
 // Replay_AutomaticMessageProgress over the options. Returns the options
 // menu rows (6, 7, 8) of the keys given, whose enabled flags the caller sets.

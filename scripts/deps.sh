@@ -3,7 +3,7 @@
 # scripts/play, scripts/test and scripts/fuzz.
 TOVARO_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpng-dev libvorbis-dev \
-libfluidsynth-dev timgm6mb-soundfont fonts-ipafont-gothic xvfb xdotool x11-apps"
+libfluidsynth-dev timgm6mb-soundfont fonts-ipafont-gothic xvfb xdotool x11-apps x11-utils openbox"
 
 tovaro_install_deps() {
   tovaro_install_packages $TOVARO_PACKAGES

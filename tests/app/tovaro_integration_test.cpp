@@ -197,3 +197,57 @@ TEST(TovaroIntegration, TestPlayTakesTheStagePathFromTheStartFolder) {
     kill(c.pid, SIGTERM);
     if (WaitExit(c.pid, 20000) == -1) kill(c.pid, SIGKILL);
 }
+
+// Window.dat as the start finds it. A damaged one (cut short) is a user file
+// like the others: one report line, the window placed by the default rule
+// (the largest zoom, centred: 192, 144 on the 1024 x 768 screen of the
+// headless driver), and the file kept as Window.dat.damaged before the close
+// writes the new place over it. A whole one is read and written back.
+TEST(TovaroIntegration, DamagedWindowPlacementIsReportedKeptAndReplaced) {
+    auto le32s = [](std::initializer_list<int32_t> values) {
+        std::string out;
+        for (int32_t v : values)
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
+        return out;
+    };
+    const std::string whole = le32s({1000, 5, 10, 20, 640, 480, 0, 0});
+    struct Case {
+        const char* name;
+        std::string file;
+        bool damaged;
+        int32_t x, y;  // where the close finds the window
+    };
+    const Case cases[] = {
+        {"cut to 18 bytes", whole.substr(0, 18), true, 192, 144},
+        {"whole", whole, false, 10, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DemoRun run("tovaro_wdat_");
+        fs::create_directories(run.game / "user_data");
+        std::ofstream(run.game / "user_data" / "Window.dat", std::ios::binary) << c.file;
+        Child p = Spawn({run.exe, run.game.string()}, run.runtime.string(), run.root / "p.err");
+        ASSERT_GT(p.pid, 0);
+        const fs::path report = run.game / "Report_Game.txt";
+        for (int i = 0; i < 1500 && ReadFile(report).find("Mode : Window") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+        // While it runs: the reason in the report, the file not yet touched.
+        const std::string before = ReadFile(report);
+        size_t lines = 0;
+        for (size_t at = before.find("Window.dat"); at != std::string::npos; at = before.find("Window.dat", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.damaged ? 1u : 0u) << before;
+        EXPECT_EQ(ReadFile(run.game / "user_data" / "Window.dat"), c.file);
+        ASSERT_EQ(kill(p.pid, SIGTERM), 0);
+        int status = WaitExit(p.pid, 20000);
+        if (status == -1) kill(p.pid, SIGKILL);
+        EXPECT_EQ(status, 0) << ReadFile(run.root / "p.err");
+        EXPECT_EQ(ReadFile(run.game / "user_data" / "Window.dat"), le32s({1000, 5, c.x, c.y, 640, 480, 0, 0}));
+        EXPECT_EQ(fs::exists(run.game / "user_data" / "Window.dat.damaged"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(ReadFile(run.game / "user_data" / "Window.dat.damaged"), c.file);
+            EXPECT_NE(ReadFile(report).find("Window.dat.damaged"), std::string::npos) << ReadFile(report);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +41,13 @@ class XvfbWalk {
 public:
     ~XvfbWalk() {
         if (m_pid > 0) kill(m_pid, SIGKILL), waitpid(m_pid, nullptr, 0);
+        if (m_wmPid > 0) kill(m_wmPid, SIGTERM), waitpid(m_wmPid, nullptr, 0);
     }
+
+    // Before Start: a window manager (openbox) runs on the server before the
+    // player starts, as on a desktop. WindowManagerRuns: it said so in time.
+    void WithWindowManager() { m_bWindowManager = true; }
+    bool WindowManagerRuns() const { return m_bWindowManagerUp; }
 
     // The player's standard error kept in its folder (Stderr) instead of
     // shown; set before Start.
@@ -73,9 +80,56 @@ public:
     bool Start() {
         if (!m_server.Start("800x600x24")) return false;
         m_display = m_server.Display();
+        if (m_bWindowManager) StartWindowManager();
         CopyDemo(m_dir.Path());
         m_dir.WriteFile("System.ini", m_strSystemIni);
         for (const auto& [rel, content] : m_extraFiles) m_dir.WriteFile(rel, content);
+        return StartAndFindWindow();
+    }
+    // The player started again in the same folder (after WaitEnd), its
+    // window found and focused.
+    void StartAgain() { StartAndFindWindow(); }
+    // The top-left corner of the window's client area on the screen, once
+    // it holds still (a window manager may still be putting it in its
+    // frame). False when it cannot be read.
+    bool ClientOrigin(int& x, int& y) const {
+        int lastX = 0, lastY = 0;
+        bool have = false;
+        for (int i = 0; i < 50; ++i) {
+            const std::string info = Shell("xwininfo -id " + m_window);
+            const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+            if (ax == std::string::npos || ay == std::string::npos) return false;
+            x = std::atoi(info.c_str() + ax + 22);
+            y = std::atoi(info.c_str() + ay + 22);
+            if (have && x == lastX && y == lastY) return true;
+            have = true;
+            lastX = x;
+            lastY = y;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+    // The window manager's frame around the client area: its left and top
+    // sizes (0 without a window manager).
+    void FrameLeftTop(int& left, int& top) const {
+        left = top = 0;
+        const std::string p = Shell("xprop -id " + m_window + " _NET_FRAME_EXTENTS");
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos) return;
+        int right = 0;
+        std::sscanf(p.c_str() + eq + 1, " %d , %d , %d", &left, &right, &top);
+    }
+    // A file of the game folder (empty when it cannot be read).
+    std::string ReadGameFile(const std::string& rel) const { return m_dir.ReadFile(rel); }
+    // The window moved as a user would (through the window manager when one
+    // runs).
+    void MoveWindow(int x, int y) {
+        Shell("xdotool windowmove --sync " + m_window + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+private:
+    bool StartAndFindWindow() {
+        m_window.clear();
         m_pid = StartPlayer();
         EXPECT_GT(m_pid, 0);
         if (m_pid <= 0) return true;
@@ -94,6 +148,32 @@ public:
         Shell("xdotool windowfocus --sync " + m_window);
         return true;
     }
+
+    // openbox on the server, ended with the walk (or with the test process);
+    // within 10 s it names its check window on the root window.
+    void StartWindowManager() {
+        const std::string display = "DISPLAY=" + m_display;
+        const pid_t parent = getpid();
+        m_wmPid = fork();
+        if (m_wmPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            putenv(const_cast<char*>(display.c_str()));
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (m_wmPid > 0 && !m_bWindowManagerUp && Clock::now() < end) {
+            m_bWindowManagerUp =
+                Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id #") != std::string::npos;
+            if (!m_bWindowManagerUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+public:
     bool Ready() const { return m_pid > 0 && !m_window.empty(); }
 
     // A key pressed once, paced by the screen rather than by time: a short
@@ -286,6 +366,8 @@ private:
     std::string m_window;
     pid_t m_pid = -1;
     bool m_bKeepStderr = false;
+    bool m_bWindowManager = false, m_bWindowManagerUp = false;
+    pid_t m_wmPid = -1;
 };
 
 }  // namespace testsupport
