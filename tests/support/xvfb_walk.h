@@ -143,7 +143,11 @@ private:
                 if (Shell("xwininfo -root -children").find(box + " ") == std::string::npos) break;
             }
         }
-        m_window = Shell("timeout 60 xdotool search --sync --onlyvisible --name 'Tovaro Demo' | head -1");
+        // xdotool ends on an X error when a window it walks past goes away
+        // (the last start's window, a window manager's frame): search again.
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (m_window.empty() && Clock::now() < end)
+            m_window = Shell("timeout 60 xdotool search --sync --onlyvisible --name 'Tovaro Demo' 2>/dev/null | head -1");
         EXPECT_FALSE(m_window.empty());
         Shell("xdotool windowfocus --sync " + m_window);
         return true;
