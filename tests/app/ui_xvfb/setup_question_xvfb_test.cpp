@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstddef>
@@ -129,8 +130,9 @@ pid_t StartXvfbOn(int n) {
 // A display whose server refuses connections, as a busy X server does: a
 // socket of its own on a free display (the abstract name, which the X
 // library tries first) that answers the connections it refuses as a server
-// with all its clients does and passes the others to the real server, with the descriptors they send
-// along. It refuses every connection until AcceptAfter(n), then n more.
+// with all its clients does, and passes the others to the real server with
+// the descriptors they send along. It refuses every connection until
+// AcceptAfter(n), then n more.
 class RefusingDisplay {
 public:
     // Passes to the server of display `server` (":N").
@@ -178,7 +180,9 @@ private:
     void Accept() {
         for (;;) {
             pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-            if (poll(p, 2, -1) < 0 || p[1].revents) return;
+            const int ready = poll(p, 2, -1);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0 || p[1].revents) return;
             const int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) continue;
             int left = m_toRefuse;
@@ -246,7 +250,9 @@ private:
     static void Pump(int a, int b) {
         for (;;) {
             pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-            if (poll(p, 2, -1) < 0) break;
+            const int ready = poll(p, 2, -1);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) break;
             bool ended = false;
             for (int i = 0; i < 2 && !ended; ++i) {
                 if (!p[i].revents) continue;
