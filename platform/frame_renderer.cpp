@@ -1,6 +1,10 @@
 #include "platform/frame_renderer.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,12 +36,47 @@ const char* GlRendererOf(SDL_Renderer* r) {
     return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
 }
 
+// Whether dir holds an entry that `pick` takes and this user may open for
+// reading and writing (as a driver opens its device).
+template <class Pick>
+bool UsableEntryIn(const std::string& dir, Pick pick) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (const dirent* e = readdir(d))
+        if (pick(e->d_name) && access((dir + "/" + e->d_name).c_str(), R_OK | W_OK) == 0) {
+            found = true;
+            break;
+        }
+    closedir(d);
+    return found;
+}
+
+bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
 }  // namespace
+
+bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alwaysIndirect) {
+    // Indirect OpenGL runs in the X server, which may have a graphics
+    // processor of its own: only a context tells.
+    if (alwaysIndirect && *alwaysIndirect) return true;
+    // The kernel's graphics drivers (a render or a card node each), NVIDIA's
+    // own driver, and the GPU of a Windows host under WSL.
+    return UsableEntryIn(devDir + "/dri",
+                         [](const char* n) { return StartsWith(n, "renderD") || StartsWith(n, "card"); }) ||
+           UsableEntryIn(devDir, [](const char* n) { return StartsWith(n, "nvidia") || std::strcmp(n, "dxg") == 0; });
+}
 
 SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window) {
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, forced && *forced ? 0 : SDL_RENDERER_ACCELERATED);
-    if (r && !(forced && *forced)) {
+    // Without a graphics processor every OpenGL renderer is a software one:
+    // making one only to learn that would load and set up the whole
+    // software OpenGL stack (seconds of processor time) for nothing.
+    const bool named = forced && *forced;
+    SDL_Renderer* r = nullptr;
+    if (named || OpenGlMayRunOnAGraphicsProcessor("/dev", std::getenv("LIBGL_ALWAYS_INDIRECT")))
+        r = SDL_CreateRenderer(window, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
+    if (r && !named) {
         SDL_RendererInfo info{};
         const bool software = SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
                               IsSoftwareGlRenderer(GlRendererOf(r));

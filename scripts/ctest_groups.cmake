@@ -75,8 +75,10 @@ foreach(suite IN LISTS suites)
       string(APPEND filter ":-${minus}")
     endif()
     # A skipped test of the group shows in its output; the group passes on
-    # its other tests. Rough seconds: a second a test under a full machine.
+    # its other tests. Rough seconds, as the slow list's costs: a tenth of a
+    # second a test (a group that takes longer is given its cost there).
+    math(EXPR cost "(${n} + 9) / 10")
     add_test("${suite}.*" "${TOVARO_EXE}" "--gtest_filter=${filter}")
-    set_tests_properties("${suite}.*" PROPERTIES WORKING_DIRECTORY "${TOVARO_WORKDIR}" TIMEOUT 300 COST ${n})
+    set_tests_properties("${suite}.*" PROPERTIES WORKING_DIRECTORY "${TOVARO_WORKDIR}" TIMEOUT 300 COST ${cost})
   endif()
 endforeach()

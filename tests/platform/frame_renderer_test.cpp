@@ -1,9 +1,18 @@
 #include "platform/event_pump.h"
 #include "platform/frame_renderer.h"
 
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb_server.h"
+
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +22,32 @@ class FramePresentation : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
+};
+
+// Environment variables put back as they were when it ends.
+class KeptEnv {
+public:
+    explicit KeptEnv(std::vector<const char*> names) {
+        for (const char* n : names) {
+            const char* v = std::getenv(n);
+            m_kept.push_back({n, v != nullptr, v ? v : ""});
+        }
+    }
+    ~KeptEnv() {
+        for (const Kept& k : m_kept)
+            if (k.had)
+                setenv(k.name, k.value.c_str(), 1);
+            else
+                unsetenv(k.name);
+    }
+
+private:
+    struct Kept {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Kept> m_kept;
 };
 
 }  // namespace
@@ -27,6 +62,81 @@ TEST(FrameRenderer, SoftwareRasterisersAreRecognised) {
         {"", false}, {nullptr, false},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::IsSoftwareGlRenderer(c.name), c.software) << (c.name ? c.name : "null");
+}
+
+// OpenGL may run on a graphics processor only where a driver's device node
+// can be opened, or where it goes to the X server.
+TEST(FrameRenderer, OpenGlOnAGraphicsProcessorNeedsADeviceNodeOrTheServer) {
+    struct Case {
+        std::vector<const char*> entries;  // files under the device folder ("dir/" a folder)
+        const char* alwaysIndirect;
+        bool mayRun;
+    } cases[] = {
+        {{}, nullptr, false},
+        {{"null", "fb0", "tty0", "snd/", "input/event0"}, nullptr, false},
+        {{"dri/"}, nullptr, false},
+        {{"dri/by-path/"}, nullptr, false},
+        {{"dri/renderD128"}, nullptr, true},
+        {{"dri/card0"}, nullptr, true},
+        {{"nvidiactl", "nvidia0"}, nullptr, true},
+        {{"dxg"}, nullptr, true},
+        {{"fb0"}, "1", true},
+        {{"fb0"}, "", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempWorkDir dev;
+        std::string listed;
+        for (const char* e : c.entries) {
+            const std::filesystem::path p = dev.Path() / e;
+            listed += std::string(e) + " ";
+            if (p.filename().empty()) {
+                std::filesystem::create_directories(p);
+            } else {
+                std::filesystem::create_directories(p.parent_path());
+                std::ofstream(p) << "";
+            }
+        }
+        EXPECT_EQ(platform::OpenGlMayRunOnAGraphicsProcessor(dev.Path().string(), c.alwaysIndirect), c.mayRun)
+            << listed << "indirect " << (c.alwaysIndirect ? c.alwaysIndirect : "unset");
+    }
+    EXPECT_FALSE(platform::OpenGlMayRunOnAGraphicsProcessor("/nonexistent/dev", nullptr));
+}
+
+// On an X server of a machine without a graphics processor the window gets
+// no renderer and shows frames through its surface, and no OpenGL library is
+// loaded to learn that. Skipped where Xvfb cannot start, where this machine
+// has a graphics processor, or when the video system is up already.
+TEST(FrameRendererXvfb, WithoutAGraphicsProcessorNoOpenGlIsLoaded) {
+    if (platform::OpenGlMayRunOnAGraphicsProcessor("/dev", std::getenv("LIBGL_ALWAYS_INDIRECT")))
+        GTEST_SKIP() << "this machine may run OpenGL on a graphics processor";
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "the video system is up already";
+    auto glLoaded = [] {
+        for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libEGL.so.1", "libOpenGL.so.0"})
+            if (void* h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(h);
+                return true;
+            }
+        return false;
+    };
+    if (glLoaded()) GTEST_SKIP() << "OpenGL is loaded already";
+    testsupport::XvfbServer server;
+    if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
+    const KeptEnv env({"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER"});
+    ASSERT_EQ(server.InitSdl(), "");
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);  // the choice is the player's own
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    SDL_Renderer* r = platform::CreateHardwareFrameRenderer(w);
+    const bool loaded = glLoaded();
+    const std::vector<uint32_t> frame(32 * 24, 0x336699u);
+    const bool shown = !r && platform::PresentToWindowSurface(w, frame.data(), 32, 24);
+    if (r) SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(shown);
 }
 
 // Without a graphics processor (the headless drivers) frames go to the window

@@ -2,6 +2,7 @@
 // drivers, its standard error into a file, and waiting for its end.
 #pragma once
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -31,7 +32,8 @@ struct Child {
 enum class VideoDriver { Named, Unset };
 
 // The environment without a display (or with the X display `x11Display`
-// when one is given); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
+// when one is given, with SDL's software renderer unless the environment
+// names one); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
 // replaced when asanOptions is given, started in workDir when one is given,
 // standard output into outFile when one is given, SDL_VIDEODRIVER as
 // `video` says.
@@ -58,6 +60,9 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
         env.push_back("DISPLAY=" + x11Display);
         if (named) env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
+        // Frames through SDL's software renderer: the player makes no OpenGL
+        // renderer to learn what the machine's graphics can do.
+        if (!std::getenv("SDL_RENDER_DRIVER")) env.push_back("SDL_RENDER_DRIVER=software");
     }
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv, envp;
