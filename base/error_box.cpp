@@ -67,6 +67,8 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }
+    // The system's box ends here already, should the closer not run.
+    platform::EndBoxProcesses();
     const char wake = 1;
     if (g_wake[1] >= 0 && write(g_wake[1], &wake, 1) < 0) {
         // Full: the closer is woken already.
@@ -75,8 +77,9 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
 }
 
 // The system's box runs in a process of its own that the showing thread
-// waits for: after a signal it is ended, again and again until no box is up
-// (a box may be about to show when the signal comes).
+// waits for: after a signal it is ended (that process only, never another
+// child of the program), again and again until no box is up (a box may be
+// about to show when the signal comes).
 void CloseBoxesAfterASignal() {
     g_closerParked = 1;
     for (;;) {
@@ -88,7 +91,7 @@ void CloseBoxesAfterASignal() {
         while ((n = read(g_wake[0], buf, sizeof buf)) > 0)
             for (ssize_t i = 0; i < n; ++i) stop = stop || buf[i] == 0;
         if (stop) return;
-        if (g_nEndingSignal) platform::KillForkedChildren();
+        if (g_nEndingSignal) platform::EndBoxProcesses();
     }
 }
 
