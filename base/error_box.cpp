@@ -25,13 +25,16 @@ namespace {
 // own (the player: its window ends in order on a signal) gets the signal as
 // always, the box is closed and the program goes on to its ordinary end, with
 // the saves made there. Without handlers of its own the program ends at once
-// with the failure status, as a signal would have ended it. The handlers in
-// place before come back when the last box closes.
+// with the failure status, as a signal would have ended it. A signal the
+// program was started ignoring (SIGINT of a program started with "&" from a
+// script) stays ignored with a box up. The handlers in place before come back
+// when the last box closes.
 constexpr int kBoxFailureStatus = 1;
 
 std::mutex g_boxLifeMutex;  // the first box's set-up and the last one's end
 std::atomic<int> g_nBoxesUp{0};
 struct sigaction g_oldTerm, g_oldInt;
+bool g_bTermTaken = false, g_bIntTaken = false;  // the box's handler is in place of the old one
 int g_wake[2] = {-1, -1};  // the signal handler wakes the box closer here (kept open)
 pid_t g_wakePid = 0;       // the process that made g_wake
 std::thread g_closer;
@@ -42,6 +45,8 @@ std::atomic<int> g_closerParked{0};
 // The signal that closed a box; from then on the program is on its way to its
 // end and no later box is waited for.
 std::atomic<int> g_nEndingSignal{0};
+
+bool IsIgnored(const struct sigaction& sa) { return !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN; }
 
 bool IsAHandler(const struct sigaction& sa) {
     if (sa.sa_flags & SA_SIGINFO) return sa.sa_sigaction != nullptr;
@@ -128,16 +133,18 @@ public:
         sigemptyset(&sa.sa_mask);
         sigaction(SIGTERM, nullptr, &g_oldTerm);
         sigaction(SIGINT, nullptr, &g_oldInt);
+        g_bTermTaken = !IsIgnored(g_oldTerm);
+        g_bIntTaken = !IsIgnored(g_oldInt);
         sa.sa_flags = SA_SIGINFO | (g_oldTerm.sa_flags & SA_RESTART);
-        sigaction(SIGTERM, &sa, nullptr);
+        if (g_bTermTaken) sigaction(SIGTERM, &sa, nullptr);
         sa.sa_flags = SA_SIGINFO | (g_oldInt.sa_flags & SA_RESTART);
-        sigaction(SIGINT, &sa, nullptr);
+        if (g_bIntTaken) sigaction(SIGINT, &sa, nullptr);
     }
     ~cSignalsEndTheBox() {
         std::lock_guard<std::mutex> lock(g_boxLifeMutex);
         if (--g_nBoxesUp > 0) return;
-        sigaction(SIGTERM, &g_oldTerm, nullptr);
-        sigaction(SIGINT, &g_oldInt, nullptr);
+        if (g_bTermTaken) sigaction(SIGTERM, &g_oldTerm, nullptr);
+        if (g_bIntTaken) sigaction(SIGINT, &g_oldInt, nullptr);
         if (g_closer.joinable()) {
             const char stop = 0;
             while (write(g_wake[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) std::this_thread::yield();

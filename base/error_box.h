@@ -3,7 +3,8 @@
 // own handler, so that the program ends as a signal ends it otherwise (the
 // player: in order, with its end saves); a program without a handler of its
 // own ends with status 1 at once, the player with status 1 at its end. After
-// such a signal no later box is shown.
+// such a signal no later box is shown. A signal ignored before the box is
+// ignored while it is up too.
 #pragma once
 #include <string>
 

@@ -98,6 +98,48 @@ void SignalOnceTheBoxIsUp(int sig) {
     }).detach();
 }
 
+TEST(ErrorBox, ASignalIgnoredBeforeTheBoxIsIgnoredWhileItIsUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit codes: 0 the program and its box went on; 2 the box's process was
+    // ended; 3 the signal was taken for one that closed the box; 4 the signal
+    // is no longer ignored. 1 is the end on the signal.
+    static int s_sent = 0;
+    struct Case {
+        int ignored, sent, status;
+    };
+    for (const Case& c : {Case{SIGINT, SIGINT, 0}, Case{SIGTERM, SIGTERM, 0}, Case{SIGINT, SIGTERM, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.ignored << " ignored, " << c.sent << " sent");
+        s_sent = c.sent;
+        EXPECT_EXIT(
+            {
+                EndAStuckRunAfter(20);
+                signal(c.ignored, SIG_IGN);
+                platform::EndForkedChildrenWithProgram();  // as the player does
+                static platform::cMessageBoxFn signalled([](const std::string&, const std::string&, int) {
+                    const platform::cBoxProcessScope boxProcess;
+                    const pid_t box = fork();
+                    if (box == 0) {
+                        for (;;) pause();
+                    }
+                    kill(getpid(), s_sent);
+                    usleep(300 * 1000);  // time for a closer to act
+                    int status = 0;
+                    const bool up = waitpid(box, &status, WNOHANG) == 0;
+                    kill(box, SIGKILL);
+                    waitpid(box, &status, 0);
+                    return up ? platform::IDOK : -1;
+                });
+                Service<platform::IMessageBox>::Install(&signalled);
+                if (ErrorBox("unanswered") != platform::IDOK) _exit(2);
+                if (BoxEndingSignal() != 0) _exit(3);
+                struct sigaction now {};
+                sigaction(c.ignored, nullptr, &now);
+                _exit(now.sa_handler == SIG_IGN ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(c.status), "");
+    }
+}
+
 // Hides the process file system from this process (and every list of
 // children in it); false when the system does not let it.
 bool HideProcessFiles() {
