@@ -15,7 +15,6 @@
 #include <cstdarg>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -45,6 +44,7 @@ std::atomic<int> g_closerParked{0};
 // The signal that closed a box; from then on the program is on its way to its
 // end and no later box is waited for.
 std::atomic<int> g_nEndingSignal{0};
+std::atomic<bool> g_bCloserStartFails{false};
 
 bool IsIgnored(const struct sigaction& sa) { return !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN; }
 
@@ -119,12 +119,15 @@ public:
         }
         if (g_nBoxesUp++ > 0) return;
         if (g_wake[0] >= 0) {
+            // Any failure to start the thread (no thread to spare, no memory:
+            // the out-of-memory box comes exactly then) leaves the box as it
+            // is: it shows, and a signal still ends it through the handler.
             try {
                 g_closerParked = 0;
+                if (g_bCloserStartFails) throw std::bad_alloc();
                 g_closer = std::thread(CloseBoxesAfterASignal);
                 while (!g_closerParked.load()) std::this_thread::yield();
-            } catch (const std::system_error&) {
-                // No thread to spare: a box in the window still ends on the signal.
+            } catch (...) {
             }
         }
         // System calls that the program's own handlers let go on still do.
@@ -171,6 +174,7 @@ int ErrorBox(const std::string& text) {
 }
 
 int BoxEndingSignal() { return g_nEndingSignal; }
+void SetBoxCloserFaults(const BoxCloserFaults& faults) { g_bCloserStartFails = faults.startFailsOutOfMemory; }
 void ForgetBoxEndingSignal() { g_nEndingSignal = 0; }
 
 int ErrorBoxf(const char* format, ...) {

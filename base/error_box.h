@@ -20,6 +20,12 @@ int BoxEndingSignal();
 // Boxes are shown again after a signal closed one (for tests, whose run goes
 // on after it).
 void ForgetBoxEndingSignal();
+// Failure points of the thread that ends the system's box after a signal,
+// for tests; they act on every box until set again ({}: none).
+struct BoxCloserFaults {
+    bool startFailsOutOfMemory = false;  // its start throws std::bad_alloc
+};
+void SetBoxCloserFaults(const BoxCloserFaults& faults);
 void OutOfMemoryExit();
 // A failed allocation on a game-side thread: an error box naming what could
 // not be made, then the quit; the end saves still run.

@@ -140,6 +140,33 @@ TEST(ErrorBox, ASignalIgnoredBeforeTheBoxIsIgnoredWhileItIsUp) {
     }
 }
 
+TEST(ErrorBox, ABoxWhoseCloserCannotStartShowsAndASignalStillEndsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit codes: 0 as it should be; 2 the answered box was not shown; 3 the
+    // box's process was not ended; 4 the program's handler missed the signal.
+    EXPECT_EXIT(
+        {
+            EndAStuckRunAfter(20);
+            SetBoxCloserFaults({.startFailsOutOfMemory = true});
+            {
+                platform::CapturedMessageBoxes boxes;
+                ErrorBox("answered");
+                if (boxes.Boxes().size() != 1) _exit(2);
+            }
+            struct sigaction own {};
+            own.sa_handler = Catch;
+            sigemptyset(&own.sa_mask);
+            sigaction(SIGTERM, &own, nullptr);
+            platform::EndForkedChildrenWithProgram();
+            static platform::cMessageBoxFn system(BoxInAProcess);
+            Service<platform::IMessageBox>::Install(&system);
+            SignalOnceTheBoxIsUp(SIGTERM);
+            if (ErrorBox("unanswered") != -1) _exit(3);
+            _exit(g_nCaught == SIGTERM ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Hides the process file system from this process (and every list of
 // children in it); false when the system does not let it.
 bool HideProcessFiles() {
