@@ -15,7 +15,6 @@
 #include <cstdarg>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -25,13 +24,16 @@ namespace {
 // own (the player: its window ends in order on a signal) gets the signal as
 // always, the box is closed and the program goes on to its ordinary end, with
 // the saves made there. Without handlers of its own the program ends at once
-// with the failure status, as a signal would have ended it. The handlers in
-// place before come back when the last box closes.
+// with the failure status, as a signal would have ended it. A signal the
+// program was started ignoring (SIGINT of a program started with "&" from a
+// script) stays ignored with a box up. The handlers in place before come back
+// when the last box closes.
 constexpr int kBoxFailureStatus = 1;
 
 std::mutex g_boxLifeMutex;  // the first box's set-up and the last one's end
 std::atomic<int> g_nBoxesUp{0};
 struct sigaction g_oldTerm, g_oldInt;
+bool g_bTermTaken = false, g_bIntTaken = false;  // the box's handler is in place of the old one
 int g_wake[2] = {-1, -1};  // the signal handler wakes the box closer here (kept open)
 pid_t g_wakePid = 0;       // the process that made g_wake
 std::thread g_closer;
@@ -42,6 +44,9 @@ std::atomic<int> g_closerParked{0};
 // The signal that closed a box; from then on the program is on its way to its
 // end and no later box is waited for.
 std::atomic<int> g_nEndingSignal{0};
+std::atomic<bool> g_bCloserStartFails{false};
+
+bool IsIgnored(const struct sigaction& sa) { return !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN; }
 
 bool IsAHandler(const struct sigaction& sa) {
     if (sa.sa_flags & SA_SIGINFO) return sa.sa_sigaction != nullptr;
@@ -67,6 +72,8 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }
+    // The system's box ends here already, should the closer not run.
+    platform::EndBoxProcesses();
     const char wake = 1;
     if (g_wake[1] >= 0 && write(g_wake[1], &wake, 1) < 0) {
         // Full: the closer is woken already.
@@ -75,8 +82,9 @@ void OnSignalWithABoxUp(int sig, siginfo_t* info, void* context) {
 }
 
 // The system's box runs in a process of its own that the showing thread
-// waits for: after a signal it is ended, again and again until no box is up
-// (a box may be about to show when the signal comes).
+// waits for: after a signal it is ended (that process only, never another
+// child of the program), again and again until no box is up (a box may be
+// about to show when the signal comes).
 void CloseBoxesAfterASignal() {
     g_closerParked = 1;
     for (;;) {
@@ -88,7 +96,7 @@ void CloseBoxesAfterASignal() {
         while ((n = read(g_wake[0], buf, sizeof buf)) > 0)
             for (ssize_t i = 0; i < n; ++i) stop = stop || buf[i] == 0;
         if (stop) return;
-        if (g_nEndingSignal) platform::KillForkedChildren();
+        if (g_nEndingSignal) platform::EndBoxProcesses();
     }
 }
 
@@ -111,12 +119,15 @@ public:
         }
         if (g_nBoxesUp++ > 0) return;
         if (g_wake[0] >= 0) {
+            // Any failure to start the thread (no thread to spare, no memory:
+            // the out-of-memory box comes exactly then) leaves the box as it
+            // is: it shows, and a signal still ends it through the handler.
             try {
                 g_closerParked = 0;
+                if (g_bCloserStartFails) throw std::bad_alloc();
                 g_closer = std::thread(CloseBoxesAfterASignal);
                 while (!g_closerParked.load()) std::this_thread::yield();
-            } catch (const std::system_error&) {
-                // No thread to spare: a box in the window still ends on the signal.
+            } catch (...) {
             }
         }
         // System calls that the program's own handlers let go on still do.
@@ -125,16 +136,18 @@ public:
         sigemptyset(&sa.sa_mask);
         sigaction(SIGTERM, nullptr, &g_oldTerm);
         sigaction(SIGINT, nullptr, &g_oldInt);
+        g_bTermTaken = !IsIgnored(g_oldTerm);
+        g_bIntTaken = !IsIgnored(g_oldInt);
         sa.sa_flags = SA_SIGINFO | (g_oldTerm.sa_flags & SA_RESTART);
-        sigaction(SIGTERM, &sa, nullptr);
+        if (g_bTermTaken) sigaction(SIGTERM, &sa, nullptr);
         sa.sa_flags = SA_SIGINFO | (g_oldInt.sa_flags & SA_RESTART);
-        sigaction(SIGINT, &sa, nullptr);
+        if (g_bIntTaken) sigaction(SIGINT, &sa, nullptr);
     }
     ~cSignalsEndTheBox() {
         std::lock_guard<std::mutex> lock(g_boxLifeMutex);
         if (--g_nBoxesUp > 0) return;
-        sigaction(SIGTERM, &g_oldTerm, nullptr);
-        sigaction(SIGINT, &g_oldInt, nullptr);
+        if (g_bTermTaken) sigaction(SIGTERM, &g_oldTerm, nullptr);
+        if (g_bIntTaken) sigaction(SIGINT, &g_oldInt, nullptr);
         if (g_closer.joinable()) {
             const char stop = 0;
             while (write(g_wake[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) std::this_thread::yield();
@@ -161,6 +174,7 @@ int ErrorBox(const std::string& text) {
 }
 
 int BoxEndingSignal() { return g_nEndingSignal; }
+void SetBoxCloserFaults(const BoxCloserFaults& faults) { g_bCloserStartFails = faults.startFailsOutOfMemory; }
 void ForgetBoxEndingSignal() { g_nEndingSignal = 0; }
 
 int ErrorBoxf(const char* format, ...) {

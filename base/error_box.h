@@ -3,7 +3,8 @@
 // own handler, so that the program ends as a signal ends it otherwise (the
 // player: in order, with its end saves); a program without a handler of its
 // own ends with status 1 at once, the player with status 1 at its end. After
-// such a signal no later box is shown.
+// such a signal no later box is shown. A signal ignored before the box is
+// ignored while it is up too.
 #pragma once
 #include <string>
 
@@ -19,6 +20,12 @@ int BoxEndingSignal();
 // Boxes are shown again after a signal closed one (for tests, whose run goes
 // on after it).
 void ForgetBoxEndingSignal();
+// Failure points of the thread that ends the system's box after a signal,
+// for tests; they act on every box until set again ({}: none).
+struct BoxCloserFaults {
+    bool startFailsOutOfMemory = false;  // its start throws std::bad_alloc
+};
+void SetBoxCloserFaults(const BoxCloserFaults& faults);
 void OutOfMemoryExit();
 // A failed allocation on a game-side thread: an error box naming what could
 // not be made, then the quit; the end saves still run.

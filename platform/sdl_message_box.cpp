@@ -1,5 +1,6 @@
 #include "platform/sdl_message_box.h"
 
+#include "platform/child_processes.h"
 #include "platform/cp932.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
@@ -40,6 +41,9 @@ int ShowSdlMessageBox(const std::string& text, const std::string& caption, int t
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{flags, owner, c.c_str(), t.c_str(), count, buttons, nullptr};
     int pressed = -1;
+    // SDL shows the box in a child process (zenity, or its own X11 box):
+    // that process is the box's, the one ended after a signal.
+    const cBoxProcessScope boxProcess;
     if (VideoRunsWithoutDisplay() || SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
         std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
         return fallback;

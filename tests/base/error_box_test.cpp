@@ -5,6 +5,9 @@
 #include "base/error_box.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,17 +50,190 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpEndsTheProgramWithTheFailureStatus) {
     }
 }
 
-// A box as the system shows it: in a process of its own, waited for by the
-// showing thread, a signal to the waiting thread not ending the wait.
+extern "C" char** environ;
+
+// The pid of the process of the box now up (0: none), once it runs.
+std::atomic<pid_t> g_boxProcess{0};
+
+// A box as the system shows it: in a process of its own, recorded as the
+// box's while it is up, waited for by the showing thread, a signal to the
+// waiting thread not ending the wait.
 int BoxInAProcess(const std::string&, const std::string&, int) {
+    const platform::cBoxProcessScope boxProcess;
+    int started[2];
+    if (pipe(started) != 0) return -2;
     const pid_t box = fork();
     if (box == 0) {
+        close(started[0]);
+        const char up = 1;
+        if (write(started[1], &up, 1) != 1) _exit(1);
         for (;;) pause();
     }
+    close(started[1]);
+    char up = 0;
+    while (read(started[0], &up, 1) < 0 && errno == EINTR) {
+    }
+    close(started[0]);
+    g_boxProcess = box;
     int status = 0;
     while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
     }
+    g_boxProcess = 0;
     return WIFEXITED(status) ? platform::IDOK : -1;
+}
+
+// A run that waits for good fails instead, after `seconds`.
+void EndAStuckRunAfter(int seconds) {
+    std::thread([seconds] {
+        sleep(seconds);
+        _exit(9);
+    }).detach();
+}
+
+// Sends `sig` to the program once the box's process runs.
+void SignalOnceTheBoxIsUp(int sig) {
+    std::thread([sig] {
+        while (!g_boxProcess.load()) usleep(1000);
+        kill(getpid(), sig);
+    }).detach();
+}
+
+TEST(ErrorBox, ASignalIgnoredBeforeTheBoxIsIgnoredWhileItIsUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit codes: 0 the program and its box went on; 2 the box's process was
+    // ended; 3 the signal was taken for one that closed the box; 4 the signal
+    // is no longer ignored. 1 is the end on the signal.
+    static int s_sent = 0;
+    struct Case {
+        int ignored, sent, status;
+    };
+    for (const Case& c : {Case{SIGINT, SIGINT, 0}, Case{SIGTERM, SIGTERM, 0}, Case{SIGINT, SIGTERM, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.ignored << " ignored, " << c.sent << " sent");
+        s_sent = c.sent;
+        EXPECT_EXIT(
+            {
+                EndAStuckRunAfter(20);
+                signal(c.ignored, SIG_IGN);
+                platform::EndForkedChildrenWithProgram();  // as the player does
+                static platform::cMessageBoxFn signalled([](const std::string&, const std::string&, int) {
+                    const platform::cBoxProcessScope boxProcess;
+                    const pid_t box = fork();
+                    if (box == 0) {
+                        for (;;) pause();
+                    }
+                    kill(getpid(), s_sent);
+                    usleep(300 * 1000);  // time for a closer to act
+                    int status = 0;
+                    const bool up = waitpid(box, &status, WNOHANG) == 0;
+                    kill(box, SIGKILL);
+                    waitpid(box, &status, 0);
+                    return up ? platform::IDOK : -1;
+                });
+                Service<platform::IMessageBox>::Install(&signalled);
+                if (ErrorBox("unanswered") != platform::IDOK) _exit(2);
+                if (BoxEndingSignal() != 0) _exit(3);
+                struct sigaction now {};
+                sigaction(c.ignored, nullptr, &now);
+                _exit(now.sa_handler == SIG_IGN ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(c.status), "");
+    }
+}
+
+TEST(ErrorBox, ABoxWhoseCloserCannotStartShowsAndASignalStillEndsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit codes: 0 as it should be; 2 the answered box was not shown; 3 the
+    // box's process was not ended; 4 the program's handler missed the signal.
+    EXPECT_EXIT(
+        {
+            EndAStuckRunAfter(20);
+            SetBoxCloserFaults({.startFailsOutOfMemory = true});
+            {
+                platform::CapturedMessageBoxes boxes;
+                ErrorBox("answered");
+                if (boxes.Boxes().size() != 1) _exit(2);
+            }
+            struct sigaction own {};
+            own.sa_handler = Catch;
+            sigemptyset(&own.sa_mask);
+            sigaction(SIGTERM, &own, nullptr);
+            platform::EndForkedChildrenWithProgram();
+            static platform::cMessageBoxFn system(BoxInAProcess);
+            Service<platform::IMessageBox>::Install(&system);
+            SignalOnceTheBoxIsUp(SIGTERM);
+            if (ErrorBox("unanswered") != -1) _exit(3);
+            _exit(g_nCaught == SIGTERM ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Hides the process file system from this process (and every list of
+// children in it); false when the system does not let it.
+bool HideProcessFiles() {
+    // The mounts are made private first: nothing done here may reach the
+    // system's own.
+    return (unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && access("/proc/self", F_OK) != 0;
+}
+
+bool ProcessFilesCanBeHidden() {
+    const pid_t probe = fork();
+    if (probe == 0) _exit(HideProcessFiles() ? 0 : 1);
+    int status = -1;
+    while (waitpid(probe, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A program started as the file dialog starts xdg-open (spawned, so the
+// program's fork handlers do not run for it); its pid, or -1.
+pid_t SpawnAnotherProgram() {
+    char name[] = "sleep";
+    char seconds[] = "30";
+    char* argv[] = {name, seconds, nullptr};
+    pid_t pid = -1;
+    return posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// After a signal the box's own process is ended and nothing else the program
+// started: a file manager it opened goes on. The box's process is known by
+// its record, so no list of the program's children is needed.
+TEST(ErrorBox, ASignalEndsTheBoxsProcessAndNoOtherChildOfTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool canHide = ProcessFilesCanBeHidden();
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "without the process files" : "with the process files");
+        if (hide && !canHide) {
+            std::printf("the process files cannot be hidden here: that run is left out\n");
+            continue;
+        }
+        // Exit codes: 0 as it should be; 2 the other child cannot start; 3
+        // the process files stay; 4 the box's process was not ended; 5 the
+        // other child was ended. 9 the box was never ended.
+        EXPECT_EXIT(
+            {
+                EndAStuckRunAfter(20);
+                struct sigaction own {};
+                own.sa_handler = Catch;
+                sigemptyset(&own.sa_mask);
+                sigaction(SIGINT, &own, nullptr);
+                platform::EndForkedChildrenWithProgram();
+                const pid_t other = SpawnAnotherProgram();
+                if (other <= 0) _exit(2);
+                if (hide && !HideProcessFiles()) _exit(3);
+                static platform::cMessageBoxFn system(BoxInAProcess);
+                Service<platform::IMessageBox>::Install(&system);
+                SignalOnceTheBoxIsUp(SIGINT);
+                const int answer = ErrorBox("unanswered");
+                int status = 0;
+                const bool otherLives = waitpid(other, &status, WNOHANG) == 0;
+                kill(other, SIGKILL);
+                waitpid(other, &status, 0);
+                _exit(answer != -1 ? 4 : !otherLives ? 5 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(ErrorBox, ASignalWhileTheBoxIsUpGoesToTheProgramsHandlerAndTheProgramGoesOn) {
