@@ -90,14 +90,11 @@ bool HasSavedChara(const cGameProgress& progress, int player) {
     return player >= 0 && static_cast<size_t>(player) < progress.m_vecSavedChara.size();
 }
 
-// An item comes back only when the game carries it and the progress stored
-// it: a file below version 501 flags all 25 items, and a game whose
-// carry-over settings changed since the file was written no longer carries
-// some of those the file flags. Neither may put the saved chara's untouched
-// defaults (no flows, time 0, no lives) onto the hero.
+// The progress's flags decide at the set-up, not the game's: a save or a
+// replay brings back what it stored, also an item the game no longer carries.
 bool CarriedFlag(const cGameProgress& progress, int item) {
     const auto& flags = progress.m_vecCarriedItem;
-    return GameFlag(item) && item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
+    return item < static_cast<int>(flags.size()) && flags[static_cast<size_t>(item)] != 0;
 }
 
 }  // namespace
@@ -108,8 +105,12 @@ void StoreCarryOver(cGameProgress& progress, int player, const cEdChara& hero, i
     if (progress.m_vecCarriedItem.size() < static_cast<size_t>(kCarryItemCount))
         progress.m_vecCarriedItem.resize(kCarryItemCount, 0);
     // A challenge file cut after its saved-chara count left the list short.
-    if (player >= 0 && progress.m_vecSavedChara.size() <= static_cast<size_t>(player))
+    // The flags it holds name values of a saved chara that is not there: the
+    // new one holds only what this clear stores, and only that comes back.
+    if (player >= 0 && progress.m_vecSavedChara.size() <= static_cast<size_t>(player)) {
         progress.m_vecSavedChara.resize(static_cast<size_t>(player) + 1);
+        progress.m_vecCarriedItem.assign(kCarryItemCount, 0);
+    }
     cSavedChara& saved = progress.m_vecSavedChara.at(player);
     for (int item = 0; item < kCarryItemCount; ++item) {
         if (!GameFlag(item)) continue;

@@ -3,8 +3,7 @@
 // at a clear with the stage's carry-out switch the player's values are
 // stored in the progress, at the set-up of a stage with the carry-in switch
 // they go back onto the hero's placed definition and counters: an item comes
-// back when the progress stored it (its carried flag) and the game still
-// carries it (its flag in the system data).
+// back when the progress stored it (its carried flag).
 //
 // The items and the chara definition members each copies (the definition is
 // stored whole in the progress's cSavedChara, only the flagged items' members
@@ -52,10 +51,8 @@ class cStage;
 void StoreCarryOver(cGameProgress& progress, int player, const cEdChara& hero, int32_t item11, int32_t item12,
                     int16_t item4a, int32_t item4b, int8_t item4c, int32_t item22, int32_t item23, int32_t item24);
 // At the stage set-up: the carried items back onto the hero's placed
-// definition, the stage record and the lives; nothing unless carried, and
-// only the items the game carries.
+// definition, the stage record and the lives; nothing unless carried.
 void ApplyCarryOver(cGameProgress& progress, int player, cEdChara& placed, cStage& stage);
-// At the stage set-up: the carried counters (items 11 and 12) onto the hero,
-// as the game carries them.
+// At the stage set-up: the carried counters (items 11 and 12) onto the hero.
 void GetCarriedCounters(cGameProgress& progress, int player, int32_t& out11, int32_t& out12);
 

@@ -71,11 +71,13 @@ void cGameProgress::OnLoaded(const cLoadContext& ctx) {
     }
     if (ctx.Below(804)) m_vecOpened.at(0) = 1;
     // A file that ends before or inside its saved charas is kept as far as
-    // it was read, but the carried switch it stored is dropped rather than
-    // carrying the defaults of a saved chara that was not read: nothing is
-    // carried until the next clear stores the hero's values again.
+    // it was read, but the carried switch and flags it stored are dropped
+    // rather than carrying the defaults of a saved chara that was not read:
+    // nothing is carried until the next clear, and then only what it stores.
     if (std::any_of(m_vecSavedChara.begin(), m_vecSavedChara.end(),
-                    [](const cSavedChara& saved) { return !saved.m_bReadWhole; }))
+                    [](const cSavedChara& saved) { return !saved.m_bReadWhole; })) {
         m_bCarried = 0;
+        m_vecCarriedItem.assign(kCarryItemCount, 0);
+    }
     Normalize();
 }

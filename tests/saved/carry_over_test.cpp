@@ -147,13 +147,12 @@ TEST_F(CarryOverTest, AllItemsTogetherAndNothingUnlessCarried) {
     ApplyCarryOver(p, 0, placed, stage);
     for (const Check& c : Checks()) EXPECT_TRUE(c.carried(placed, stage, p)) << c.item;
 
-    // An item the game no longer carries stays off the hero, though the
-    // progress stored it.
+    // The flags of the progress decide at the set-up, not the game's.
     SetFlags({});
     cEdChara again;
     cStage stage2;
     ApplyCarryOver(p, 0, again, stage2);
-    EXPECT_EQ(again.m_nMaxHP, cEdChara().m_nMaxHP);
+    EXPECT_EQ(again.m_nMaxHP, 300);
 }
 
 TEST_F(CarryOverTest, AStoredGraphicZeroComesBackAsOne) {
@@ -211,12 +210,13 @@ TEST_F(CarryOverTest, ChallengeFileCutAfterTheSavedCharaCount) {
     EXPECT_EQ(placed.m_nGraphic, 12);
 }
 
-// The next set-up after a challenge file was read brings back only what
-// the game carries and the saved chara really holds. The file flags every
+// The next set-up after a challenge file was read brings back what the
+// file stored, and of a saved chara the file broke off before or in only
+// what a later clear stores (what the game carries). The file flags every
 // item, and its saved chara holds a fresh definition (no flows, time 0,
 // lives 0, HP 0) unless it holds the stored hero; the placed hero has flows
 // of its own, the stage a time limit of 200 and the game 3 lives.
-TEST_F(CarryOverTest, OnlyWhatTheGameCarriesAndTheSavedCharaHolds) {
+TEST_F(CarryOverTest, AFileCarriesWhatItStoredAndADamagedOneWhatTheNextClearStores) {
     cGameProgress file;
     file.m_bCarried = 1;
     file.m_vecCarriedItem.assign(kCarryItemCount, 1);
@@ -245,9 +245,11 @@ TEST_F(CarryOverTest, OnlyWhatTheGameCarriesAndTheSavedCharaHolds) {
         {"cut before its saved charas", cut(count), {0, 11, 21, 22, 23}, false, Kept, 30},
         {"cut inside its saved chara", cut(count + 4 + 40), {0, 11, 21, 22, 23}, false, Kept, 30},
         {"cut inside its saved chara, then a clear", cut(count + 4 + 40), {11, 21, 22, 23}, true, Carried, 30},
-        {"below version 501: every item flagged", file.SaveBytesAs(500), {0}, false, Kept, 1},
-        {"the game carries fewer items than the file flags", plain, {0}, false, Kept, 1},
-        {"the game carries what the saved chara holds", holding.SaveBytes(), {11, 21, 22, 23}, false, Carried, 30},
+        {"cut after its saved-chara count, then a clear: the game carries fewer", cut(count + 4), {11, 21, 22, 23},
+         true, Carried, 30},
+        {"below version 501: every item flagged", holding.SaveBytesAs(500), {0}, false, Carried, 12},
+        {"the game no longer carries what the file stored", holding.SaveBytes(), {}, false, Carried, 12},
+        {"the game carries what the saved chara holds", holding.SaveBytes(), {11, 21, 22, 23}, false, Carried, 12},
     };
     testsupport::TempWorkDir dir;
     for (const Case& c : cases) {
