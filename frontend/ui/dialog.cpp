@@ -95,6 +95,7 @@ void HandleEvent(cDialogWindow& win, const platform::Event& e, Swallowed& sw) {
         case Kind::KeyUp:
             SetKeyHeld(e.key, false);
             if (!e.ctrl) SetKeyHeld(VK_CONTROL, false);
+            if (e.key) win.KeyUp(e.key);
             break;
         case Kind::TextInput:
             win.TextInput(e.text.c_str());

@@ -307,6 +307,14 @@ void cDialogWindow::EditKey(cWidget& w, int vk, bool shift, bool ctrl) {
     }
 }
 
+void cDialogWindow::KeyUp(int vk) {
+    if (vk != VK_SPACE) return;
+    const int pressed = m_nSpaceDown;
+    m_nSpaceDown = -1;
+    // Only where it went down: the focus moved meanwhile presses nothing.
+    if (pressed >= 0 && pressed == m_nFocus) Click(m_vecItems[static_cast<size_t>(pressed)]);
+}
+
 void cDialogWindow::KeyDown(int vk, bool shift, bool ctrl) {
     m_bCueHidden = false;
     cWidget* f = Focused();
@@ -319,7 +327,7 @@ void cDialogWindow::KeyDown(int vk, bool shift, bool ctrl) {
             MoveTab(shift);
             break;
         case VK_SPACE:
-            if (f && f->kind != ItemKind::kEdit && f->kind != ItemKind::kList) Click(*f);
+            if (f && f->kind != ItemKind::kEdit && f->kind != ItemKind::kList) m_nSpaceDown = m_nFocus;
             break;
         case VK_RETURN: {
             cWidget* target = f && f->kind == ItemKind::kButton ? f : nullptr;

@@ -82,6 +82,7 @@ public:
 
     // Input, as the event loop gives it. Mouse positions are frame coordinates.
     void KeyDown(int vk, bool shift, bool ctrl);
+    void KeyUp(int vk);
     void TextInput(std::string_view utf8);
     void TextEditing(std::string_view utf8);
     void MouseDown(int fx, int fy, bool doubleClick);
@@ -112,6 +113,10 @@ private:
 
     int m_nFocus = -1;
     int m_nCapture = -1;
+    // The control Space went down on in this dialog: it is pressed when Space
+    // comes up on it, as a desktop's buttons are, so the key is up again when
+    // a dialog it ends hands the keyboard back to the game.
+    int m_nSpaceDown = -1;
 };
 
 void EndDialog(cDialogWindow* hwnd, int result);

@@ -47,6 +47,18 @@ std::function<void()> StillOpenThen(std::function<void()> close) {
 
 void CloseBox() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
 
+// One step: a key only goes down, or only comes up.
+std::function<void()> KeyEvent(Uint32 type, SDL_Keycode k) {
+    return [type, k] {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = WinId();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    };
+}
+
 class DialogKeysTest : public UiWindowTest {
 protected:
     void SetUp() override {
@@ -171,4 +183,46 @@ TEST_F(DialogKeysTest, TheFocusCueShowsFromTheFirstKey) {
     EXPECT_EQ(dlg.DoModal(0), 0);
     EXPECT_EQ(script.Overruns(), 0);
     EXPECT_EQ(name, "");
+}
+
+// Space presses a control as it comes up, on the control it went down on, so
+// the game the dialog hands back to finds it up (held on, it would open the
+// play's menu). The dialog stays while Space is held.
+TEST_F(DialogKeysTest, SpacePressesAsItComesUpWhereItWentDown) {
+    testsupport::TempWorkDir dir;
+    dir.MakeDirs("user_data/rpl4");
+    auto replaySave = [] {
+        std::string name;
+        ui::cReplaySaveDialog dlg(nullptr, 0, "data\\stg4\\s.stg4_1000", &name);
+        return std::to_string(dlg.DoModal(0)) + " " + name;
+    };
+    auto setup = [] {
+        ui::cSetupDialog dlg(nullptr);
+        return std::to_string(dlg.DoModal(0)) + " draw " + std::to_string(g_BootData.m_nDrawMode);
+    };
+    const auto down = KeyEvent(SDL_KEYDOWN, SDLK_SPACE), up = KeyEvent(SDL_KEYUP, SDLK_SPACE);
+    auto cancel = [] { ClickItemIn(ui::g_lpReplaySaveDialog->m_hWnd, ui::cReplaySaveDialog::ID_CANCEL); };
+    struct Case {
+        const char* label;
+        std::function<std::string()> run;
+        Steps steps;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"replay save", replaySave, {down, StillOpenThen(up)}, "1 rpl\\s_1.rpl4"},
+        {"replay save, held down twice (repeat)", replaySave, {down, down, StillOpenThen(up)}, "1 rpl\\s_1.rpl4"},
+        {"replay save, the focus moved while held: nothing, then Cancel", replaySave,
+         {down, Keys({SDLK_DOWN}), StillOpenThen(up), StillOpenThen(cancel)},
+         "0 "},
+        {"set-up", setup, {down, StillOpenThen(up)}, "1 draw 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_BootData = cBootData();
+        Script script(c.steps);
+        EXPECT_EQ(c.run(), c.outcome);
+        EXPECT_EQ(script.Done(), c.steps.size());
+        EXPECT_EQ(script.Overruns(), 0);
+        EXPECT_FALSE(ui::KeyHeld(ui::VK_SPACE));
+    }
 }
