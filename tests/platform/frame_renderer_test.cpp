@@ -121,9 +121,12 @@ TEST(FrameRendererXvfb, WithoutAGraphicsProcessorNoOpenGlIsLoaded) {
     if (glLoaded()) GTEST_SKIP() << "OpenGL is loaded already";
     testsupport::XvfbServer server;
     if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
-    const KeptEnv env({"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER"});
+    const KeptEnv env({"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"});
+    // The choice is the player's own: a renderer named in the environment
+    // would outlast resetting the hint.
+    unsetenv("SDL_RENDER_DRIVER");
     ASSERT_EQ(server.InitSdl(), "");
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);  // the choice is the player's own
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr) << SDL_GetError();
     SDL_Renderer* r = platform::CreateHardwareFrameRenderer(w);

@@ -32,8 +32,8 @@ struct Child {
 enum class VideoDriver { Named, Unset };
 
 // The environment without a display (or with the X display `x11Display`
-// when one is given, with SDL's software renderer unless the environment
-// names one); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
+// when one is given, with SDL's software renderer and no OpenGL unless the
+// environment names a renderer); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
 // replaced when asanOptions is given, started in workDir when one is given,
 // standard output into outFile when one is given, SDL_VIDEODRIVER as
 // `video` says.
@@ -61,8 +61,14 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
         if (named) env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
         // Frames through SDL's software renderer: the player makes no OpenGL
-        // renderer to learn what the machine's graphics can do.
-        if (!std::getenv("SDL_RENDER_DRIVER")) env.push_back("SDL_RENDER_DRIVER=software");
+        // renderer to learn what the machine's graphics can do. SDL would
+        // still put that renderer's window surface on the screen through
+        // OpenGL (loading the whole software OpenGL stack where there is no
+        // graphics processor); it is written to the window directly instead.
+        if (!std::getenv("SDL_RENDER_DRIVER")) {
+            env.push_back("SDL_RENDER_DRIVER=software");
+            if (!std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+        }
     }
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv, envp;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstddef>
 #include <filesystem>
@@ -363,4 +364,32 @@ TEST(SetupQuestionXvfb, EveryStartInARowAsksThoughTheServerRefusesItsFirstConnec
         EXPECT_TRUE(asked) << ended << ReadFile(g.root / "err.txt") << g.Report();
         EXPECT_GE(busy.Refused() - refusedBefore, s.refusals);
     }
+}
+
+// A test's player on the display loads no OpenGL library: not to choose its
+// renderer, nor to put its window surface on the screen (each load of the
+// software OpenGL stack costs a start seconds where there is no graphics
+// processor). Skipped when the environment names a renderer.
+TEST(SetupQuestionXvfb, ATestsPlayerLoadsNoOpenGl) {
+    if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "the environment names a renderer";
+    testsupport::XvfbServer server;
+    if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
+    Game g("no_opengl");
+    const pid_t player = StartPlayer(g, server.Display(), testsupport::VideoDriver::Unset);
+    ASSERT_GT(player, 0);
+    std::string ended;
+    const bool asked = Asks(player, server.Display(), 30, &ended);
+    std::string loaded;
+    std::istringstream maps(ReadFile("/proc/" + std::to_string(player) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const std::string file = line.substr(line.rfind('/') == std::string::npos ? line.size() : line.rfind('/') + 1);
+        for (const char* gl : {"libGL.", "libGLX", "libEGL", "libOpenGL", "_dri.so", "libgallium"})
+            if (file.find(gl) != std::string::npos) {
+                if (loaded.find(file) == std::string::npos) loaded += file + " ";
+                break;
+            }
+    }
+    End(player);
+    ASSERT_TRUE(asked) << ended << ReadFile(g.root / "err.txt");
+    EXPECT_EQ(loaded, "");
 }
