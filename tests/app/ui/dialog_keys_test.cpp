@@ -59,6 +59,30 @@ std::function<void()> KeyEvent(Uint32 type, SDL_Keycode k) {
     };
 }
 
+// A dialog run with its outcome as text, the steps the script takes while it
+// is up, and the outcome it must give.
+struct Case {
+    const char* label;
+    std::function<std::string()> run;
+    Steps steps;
+    std::string outcome;
+};
+
+// Runs each case with fresh boot data; every step must be taken, none late.
+// `after` checks what must hold once the case's dialog has ended.
+template <size_t N>
+void RunCases(const Case (&cases)[N], const std::function<void()>& after = [] {}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_BootData = cBootData();
+        Script script(c.steps);
+        EXPECT_EQ(c.run(), c.outcome);
+        EXPECT_EQ(script.Done(), c.steps.size());
+        EXPECT_EQ(script.Overruns(), 0);
+        after();
+    }
+}
+
 class DialogKeysTest : public UiWindowTest {
 protected:
     void SetUp() override {
@@ -113,12 +137,6 @@ TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
     using platform::MB_OK;
     using platform::MB_OKCANCEL;
     using platform::MB_YESNO;
-    struct Case {
-        const char* label;
-        std::function<std::string()> run;
-        Steps steps;
-        std::string outcome;
-    };
     const Case cases[] = {
         // The replay save (F1, F2): on 1002, the first tab stop.
         {"replay save, Return", replaySave(0), {Keys({SDLK_RETURN})}, "1 rpl\\s_1.rpl4"},
@@ -147,14 +165,7 @@ TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
         {"end confirmation, Esc does nothing", confirmEnd,
          {Keys({SDLK_ESCAPE}), StillOpenThen(Keys({SDLK_RIGHT, SDLK_RETURN}))}, "no"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        g_BootData = cBootData();
-        Script script(c.steps);
-        EXPECT_EQ(c.run(), c.outcome);
-        EXPECT_EQ(script.Done(), c.steps.size());
-        EXPECT_EQ(script.Overruns(), 0);
-    }
+    RunCases(cases);
 }
 
 TEST_F(DialogKeysTest, TheFocusCueShowsFromTheFirstKey) {
@@ -202,12 +213,6 @@ TEST_F(DialogKeysTest, SpacePressesAsItComesUpWhereItWentDown) {
     };
     const auto down = KeyEvent(SDL_KEYDOWN, SDLK_SPACE), up = KeyEvent(SDL_KEYUP, SDLK_SPACE);
     auto cancel = [] { ClickItemIn(ui::g_lpReplaySaveDialog->m_hWnd, ui::cReplaySaveDialog::ID_CANCEL); };
-    struct Case {
-        const char* label;
-        std::function<std::string()> run;
-        Steps steps;
-        std::string outcome;
-    };
     const Case cases[] = {
         {"replay save", replaySave, {down, StillOpenThen(up)}, "1 rpl\\s_1.rpl4"},
         {"replay save, held down twice (repeat)", replaySave, {down, down, StillOpenThen(up)}, "1 rpl\\s_1.rpl4"},
@@ -216,13 +221,5 @@ TEST_F(DialogKeysTest, SpacePressesAsItComesUpWhereItWentDown) {
          "0 "},
         {"set-up", setup, {down, StillOpenThen(up)}, "1 draw 1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        g_BootData = cBootData();
-        Script script(c.steps);
-        EXPECT_EQ(c.run(), c.outcome);
-        EXPECT_EQ(script.Done(), c.steps.size());
-        EXPECT_EQ(script.Overruns(), 0);
-        EXPECT_FALSE(ui::KeyHeld(ui::VK_SPACE));
-    }
+    RunCases(cases, [] { EXPECT_FALSE(ui::KeyHeld(ui::VK_SPACE)); });
 }
