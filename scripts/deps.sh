@@ -25,5 +25,7 @@ tovaro_install_packages() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+  # What the packages only recommend (a desktop's themes, fonts and tools)
+  # is nothing the player or its tests use, and took a fifth of the install.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
