@@ -127,14 +127,14 @@ Args ParseArgs(int argc, char** argv) {
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
-// A start-up failure before the game folder's report exists: on stderr, in
-// the report when one can be written, and in a box.
 // An error the X server returns to a request of the program is a line of
 // the report; the program goes on.
 struct DesktopErrorsToReport : platform::IDesktopErrors {
     void Report(const std::string& line) override { ReportLogf("%s", line.c_str()); }
 };
 
+// A start-up failure before the game folder's report exists: on stderr, in
+// the report when one can be written, and in a box.
 int FailBeforeStart(const std::string& cp932Text) {
     std::fprintf(stderr, "tovaro: %s\n", platform::Cp932ToUtf8(cp932Text).c_str());
     ReportLog(cp932Text);

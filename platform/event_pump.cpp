@@ -145,11 +145,7 @@ bool WaitSdlEventLooking(SDL_Event& e, int timeoutMs) {
 }
 
 bool WaitSdlEvent(SDL_Event& e, int timeoutMs) {
-    if (DriverWakesWaiters()) {
-        const int got = WaitOnDesktop(e, timeoutMs);
-        if (got >= 0) return got != 0;
-        return timeoutMs < 0 ? SDL_WaitEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeoutMs) != 0;
-    }
+    if (DriverWakesWaiters()) return WaitSdlEventLooking(e, timeoutMs);
     if (SDL_PollEvent(&e)) return true;
     {
         // Events SDL queues by itself (a quit on a signal) are seen when the
