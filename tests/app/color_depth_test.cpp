@@ -8,7 +8,7 @@ namespace {
 
 enum Err { NONE, WINDOW_TEXT, GENERAL_TEXT };
 
-struct Case {
+struct DepthCase {
     const char* name;
     int d3d, windowMode, bpp, vsync, paletteMode, depthD3D, depthDD, desktop;
     bool vista;
@@ -19,7 +19,7 @@ struct Case {
 };
 
 // d3d, mode, bpp, vsync, palette mode, depth D3D, depth DD, desktop, vista -> ok, bpp, vsync, error, sizing frame
-const Case kCases[] = {
+const DepthCase kCases[] = {
     {"d3d window takes the desktop", 1, 1, 0, 2, 0, 0, 0, 32, true, true, 32, 1, NONE, false},
     {"d3d free-size window gets a frame", 1, 2, 0, 2, 0, 0, 0, 32, true, true, 32, 1, NONE, true},
     {"d3d window 16 on a 32 desktop", 1, 1, 16, 1, 0, 0, 0, 32, true, false, 16, 1, WINDOW_TEXT, false},
@@ -46,7 +46,7 @@ TEST(ColorDepth, AlgorithmTable) {
     const std::string windowText =
         SJ("画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！");
     const std::string generalText = SJ("画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！");
-    for (const Case& c : kCases) {
+    for (const DepthCase& c : kCases) {
         ColorDepthInput in;
         in.nDirect3D = c.d3d;
         in.nWindowMode = c.windowMode;

@@ -52,7 +52,7 @@ protected:
     std::vector<cEdBlock> m_savedCommonBlocks;
 };
 
-cEdFlowCmd Command(int family, int kind, int params, bool move, bool shot) {
+cEdFlowCmd ArrangeCommand(int family, int kind, int params, bool move, bool shot) {
     cEdFlowCmd c;
     c.m_nFamily = static_cast<int8_t>(family);
     c.m_nKind = static_cast<int8_t>(kind);
@@ -113,7 +113,7 @@ TEST_F(ArrangeTest, RowsReachTheirFieldsWithinTheirRanges) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const int chara = k.family == 1 ? k.kind + 15 : k.kind;
-        cEdFlowCmd cmd = Command(k.family, k.kind, 25, true, true);
+        cEdFlowCmd cmd = ArrangeCommand(k.family, k.kind, 25, true, true);
         if (k.prepare) k.prepare(cmd);
         Arrange(cmd, chara, k.index, k.op, k.value);
         EXPECT_EQ(k.field(cmd), k.expected);
@@ -183,7 +183,7 @@ TEST_F(ArrangeTest, EachRowChangesItsOwnField) {
         ASSERT_EQ(ArrangeParamTable[kind].size(), names.size()) << kind;
         for (size_t i = 0; i < names.size(); ++i) {
             SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(i));
-            cEdFlowCmd cmd = Command(0, kind, 25, true, true);
+            cEdFlowCmd cmd = ArrangeCommand(0, kind, 25, true, true);
             cmd.m_spShot->m_nFormation = FORMATION_THUNDER;
             cmd.m_spShot->m_nTrajectory = TRAJ_WAVE;
             cmd.m_spShot->m_nItemSource = 1;
@@ -225,7 +225,7 @@ TEST_F(ArrangeTest, IndexChecksRefuse) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        cEdFlowCmd cmd = Command(0, k.kind, 25, true, true);
+        cEdFlowCmd cmd = ArrangeCommand(0, k.kind, 25, true, true);
         if (k.prepare) k.prepare(cmd);
         const int32_t before = k.field(cmd);
         Arrange(cmd, k.kind, k.index, OP_SET, k.value);
@@ -235,7 +235,7 @@ TEST_F(ArrangeTest, IndexChecksRefuse) {
 }
 
 TEST_F(ArrangeTest, OperandsAndWhatChangesNothing) {
-    cEdFlowCmd cmd = Command(0, 35, 1, false, false);
+    cEdFlowCmd cmd = ArrangeCommand(0, 35, 1, false, false);
     m_self.m_vVars.at(2) = 3;
     m_vars[1] = 2;
     m_scene.m_vStageVars.at(4) = 1;
@@ -254,13 +254,13 @@ TEST_F(ArrangeTest, OperandsAndWhatChangesNothing) {
     EXPECT_EQ(cmd.m_vecParam[0], 1);
     // A row whose part the command lacks, a kind outside the tables and the
     // item kinds 0 and 1 change nothing.
-    cEdFlowCmd noShot = Command(0, 11, 0, false, false);
+    cEdFlowCmd noShot = ArrangeCommand(0, 11, 0, false, false);
     ApplyArrange(noShot, cArrange{11, 19, OP_SET, 0, 1}, m_self);
-    cEdFlowCmd outside = Command(0, 45, 1, false, false);
+    cEdFlowCmd outside = ArrangeCommand(0, 45, 1, false, false);
     ApplyArrange(outside, cArrange{45, 0, OP_SET, 0, 1}, m_self);
-    cEdFlowCmd flowChange = Command(1, 1, 2, false, false);
+    cEdFlowCmd flowChange = ArrangeCommand(1, 1, 2, false, false);
     ApplyArrange(flowChange, cArrange{16, 0, OP_SET, 0, 1}, m_self);
-    cEdFlowCmd none = Command(1, 0, 1, false, false);
+    cEdFlowCmd none = ArrangeCommand(1, 0, 1, false, false);
     ApplyArrange(none, cArrange{15, 0, OP_SET, 0, 1}, m_self);
     ApplyArrange(none, cArrange{-1, 0, OP_SET, 0, 1}, m_self);
     EXPECT_EQ(outside.m_vecParam[0], 0);
@@ -271,18 +271,18 @@ TEST_F(ArrangeTest, OperandsAndWhatChangesNothing) {
 TEST_F(ArrangeTest, BadRowsTakeTheCheckedPath) {
     // A parameter index past the kind's rows, and kinds 3, 4 and 7, which
     // have no rows: the checked access reports it and the game closes.
-    cEdFlowCmd straight = Command(0, 2, 0, true, false);
+    cEdFlowCmd straight = ArrangeCommand(0, 2, 0, true, false);
     Arrange(straight, 2, 6, OP_SET, 5);
     EXPECT_EQ(g_bQuit.load(), 1);
     g_bQuit = 0;
-    cEdFlowCmd turn = Command(0, 3, 0, true, false);
+    cEdFlowCmd turn = ArrangeCommand(0, 3, 0, true, false);
     Arrange(turn, 3, 0, OP_SET, 5);
     EXPECT_EQ(g_bQuit.load(), 1);
     g_bQuit = 0;
 }
 
 TEST_F(ArrangeTest, RecordsApplyInOrderAndTheChangeStays) {
-    cEdFlowCmd cmd = Command(0, 11, 0, false, true);
+    cEdFlowCmd cmd = ArrangeCommand(0, 11, 0, false, true);
     const std::shared_ptr<cEdShot> running = cmd.m_spShot.Shared();  // what a running command reads
     g_Progress.m_vecCommonVar.at(3) = 10;
     g_Progress.m_vecCommonVar.at(4) = 5;
@@ -299,7 +299,7 @@ TEST_F(ArrangeTest, RecordsApplyInOrderAndTheChangeStays) {
 }
 
 TEST_F(ArrangeTest, ArrangeCommandsQueueRecords) {
-    cEdFlowCmd chara = Command(0, 38, 5, false, false);
+    cEdFlowCmd chara = ArrangeCommand(0, 38, 5, false, false);
     chara.m_vecParam = {11, 19, OP_ADD, 0, 2};
     cFlow flow;
     DoArrange(m_self, chara);  // no current flow
@@ -308,7 +308,7 @@ TEST_F(ArrangeTest, ArrangeCommandsQueueRecords) {
     ASSERT_EQ(flow.m_lstArrange.size(), 1u);
     EXPECT_EQ(flow.m_lstArrange.front().nParam, 19);
     EXPECT_EQ(flow.m_lstArrange.front().nValue, 2);
-    cEdFlowCmd item = Command(1, 23, 5, false, false);
+    cEdFlowCmd item = ArrangeCommand(1, 23, 5, false, false);
     item.m_vecParam = {33, 0, OP_SET, 1, 1};
     DoArrange(m_self, item);
     ASSERT_EQ(Hero().m_lstArrange.size(), 1u);

@@ -21,13 +21,10 @@ using namespace flowtest;
 
 namespace {
 
-constexpr int kA = 1, kB = 2;
-
 // A flow control command: operation, scope, flow ID, subject, report.
 Cmd Control(int op, int scope, int id = 0, int subject = 0, int tag = 9, int steps = 1, int sameFrame = 0) {
     return Cmd{CMD_FLOW_CONTROL, tag, steps, sameFrame, {op, scope, id, subject, 1}};
 }
-Cmd Seq(int tag, int steps = 1) { return Cmd{CMD_WAIT, tag, steps, 0}; }
 
 // The real flow control, logged like the waits.
 void LoggedControl(cChara& chara, cFlowCmd& cmd) {

@@ -23,6 +23,10 @@ struct Cmd {
 };
 
 // "step:tag" per executed command.
+// Flow IDs and a wait that logs its tag, shared by the flow tests.
+constexpr int kA = 1, kB = 2, kC = 3;
+inline Cmd Seq(int tag, int steps = 1) { return Cmd{CMD_WAIT, tag, steps, 0}; }
+
 inline std::vector<std::string> g_log;
 inline int g_step = 0;
 

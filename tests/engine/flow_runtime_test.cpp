@@ -21,7 +21,6 @@ using namespace flowtest;
 
 namespace {
 
-constexpr int kA = 1, kB = 2, kC = 3;
 constexpr int kRestart = 0, kPause = 2;  // operations of the fake flow control
 
 // A flow control of its own for these tests, on the current flow: restart
@@ -40,7 +39,6 @@ void FakeFlowControl(cChara& chara, cFlowCmd& cmd) {
     flow.m_bAbort = 1;
 }
 
-Cmd Seq(int tag, int steps = 1) { return Cmd{CMD_WAIT, tag, steps, 0}; }
 Cmd Same(int tag, int steps = 1) { return Cmd{CMD_WAIT, tag, steps, 1}; }
 Cmd Restart(int tag = 9, int sameFrame = 0) { return Cmd{CMD_FLOW_CONTROL, tag, 1, sameFrame, {kRestart, 0, 0, 0, 0}}; }
 Cmd Pause(int steps, int tag = 8) { return Cmd{CMD_FLOW_CONTROL, tag, steps, 0, {kPause, 0, 0, 0, 0}}; }

@@ -31,7 +31,7 @@ constexpr int kGameTypeReplay = 4;
 
 // What the loops showed and the system sounds played, in order.
 using calltrace::Trace;
-std::vector<std::string> Traced() { return calltrace::Traced(0); }
+std::vector<std::string> MessageTraced() { return calltrace::Traced(0); }
 
 // The texts of the scene's windows, in list order.
 std::string Windows() {
@@ -105,7 +105,7 @@ TEST_F(MessageTest, GameWaitBlocksBehindAWindowWithoutText) {
     m_loop.RunAsGame([&] { DoGameWait(*m_self, Command(CMD_GAME_WAIT, {{0, 15}})); });
     EXPECT_EQ(m_loop.draws, 90);  // 15 tenths
     EXPECT_EQ(during, "0 1 '' 2 89 1 0");  // its frames run while the loop draws
-    EXPECT_TRUE(Traced().empty());          // a time-out ends without a sound
+    EXPECT_TRUE(MessageTraced().empty());          // a time-out ends without a sound
     EXPECT_TRUE(m_scene.m_lstMessages.empty());
     EXPECT_TRUE(g_lstMessageSurfaces.empty());  // its surface given back
 }
@@ -129,7 +129,7 @@ TEST_F(MessageTest, WindowValues) {
                                {11, 11}, {13, 13}, {14, 14}, {16, 16}, {17, k.p17}, {18, 18}}),
                       k.chain),
                   0);
-        EXPECT_TRUE(Traced().empty());  // not blocking: the window stays
+        EXPECT_TRUE(MessageTraced().empty());  // not blocking: the window stays
         ASSERT_EQ(m_scene.m_lstMessages.size(), 1u);
         const cMessageWindow& w = m_scene.m_lstMessages.front();
         std::string values;
@@ -162,7 +162,7 @@ TEST_F(MessageTest, WaitModesSoundAndChain) {
     for (const Case& k : cases) {
         m_scene.InitDisplayRequest(3, 0, 4, 0, nullptr);
         EXPECT_EQ(Run(Message({{6, k.waitMode}, {7, 5}, {8, 1}}), k.chain), k.draws) << k.waitMode << " " << k.chain;
-        EXPECT_EQ(Traced(), k.trace) << k.waitMode << " " << k.chain;
+        EXPECT_EQ(MessageTraced(), k.trace) << k.waitMode << " " << k.chain;
         EXPECT_TRUE(m_scene.m_lstMessages.empty());  // removed when the loop returned
         EXPECT_TRUE(g_lstMessageSurfaces.empty());
     }
@@ -176,7 +176,7 @@ TEST_F(MessageTest, WaitModesSoundAndChain) {
     // Nothing while the scene closes.
     m_scene.m_bClosing = 1;
     EXPECT_EQ(Run(Message({{8, 1}}), 0), 0);
-    EXPECT_TRUE(Traced().empty());
+    EXPECT_TRUE(MessageTraced().empty());
     EXPECT_TRUE(m_scene.m_lstMessages.empty());
 }
 
@@ -209,7 +209,7 @@ TEST_F(MessageTest, WindowsFoundByTheirId) {
     EXPECT_EQ(g_lstMessageSurfaces.size(), 2u);
     // A blocking reuse removes the window when the loop returns.
     Run(byId(4, "Longer", 0, 1), 0);
-    EXPECT_EQ(Traced(), (std::vector<std::string>{"se 12", "loop 1 1 0 'Longer' 'Plain'", "se 13"}));
+    EXPECT_EQ(MessageTraced(), (std::vector<std::string>{"se 12", "loop 1 1 0 'Longer' 'Plain'", "se 13"}));
     EXPECT_EQ(Windows(), "'Plain'");
 }
 
@@ -245,7 +245,7 @@ TEST_F(MessageTest, ChoicesGoIntoTheReplayAndTheFlowVariable) {
         EXPECT_EQ(m_vars[0], k.word0) << k.gameType;
         EXPECT_EQ(m_vars[1], k.word1) << k.gameType;
         EXPECT_EQ(g_Replay.m_vecChoice, k.recorded) << k.gameType;
-        EXPECT_EQ(Traced().at(1), "loop 1 1 3 '  yes   no   maybe'") << k.gameType;  // the window's three choices
+        EXPECT_EQ(MessageTraced().at(1), "loop 1 1 3 '  yes   no   maybe'") << k.gameType;  // the window's three choices
     }
     // No choices on the window (none asked, or a timed window drops them):
     // nothing written, nothing recorded.
@@ -288,7 +288,7 @@ TEST_F(MessageChainTest, ChainedButtonWaits) {
     StartFlow(flow);
     m_loop.RunAsGame([&] { Passes(4); });
     EXPECT_EQ(m_loop.draws, 42);  // 20 for the first and the last, 2 for the chained one
-    EXPECT_EQ(Traced(), (std::vector<std::string>{"se 12", "se 13", "se 13", "se 12", "se 13"}));
+    EXPECT_EQ(MessageTraced(), (std::vector<std::string>{"se 12", "se 13", "se 13", "se 12", "se 13"}));
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ CharaBlitOps RecordingOps() {
     o.resetColorOp = [] { Log("resetOp"); };
     return o;
 }
+#undef N
 
 // A step of the chara's effect shows in its timer (the effects these tests
 // run never end); it is logged as "step".

@@ -18,7 +18,7 @@ using namespace charatest;
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_playerTrace;
 
 // The item command that adds a flow with the ID (one wait).
 cEdFlowCmd AddFlowCmd(int id) {
@@ -32,7 +32,7 @@ class PlayerTest : public CharaTest {
 protected:
     void SetUp() override {
         CharaTest::SetUp();
-        g_trace.clear();
+        g_playerTrace.clear();
         g_vPlayers.resize(1);
     }
     cCharaPlayer& Player() { return g_vPlayers[0]; }
@@ -59,7 +59,7 @@ protected:
 // wait of time 0 ends at once; flow 1 has an animation due at frame 0.
 TEST_F(PlayerTest, UpdateCharaRunsItsStepsInOrder) {
     CmdExecTable[CMD_WAIT] = [](cChara& c, cFlowCmd&) {
-        g_trace.push_back("step " + CurrentFlowId() + (&c == &g_vPlayers[0] ? "" : " (no current chara)") +
+        g_playerTrace.push_back("step " + CurrentFlowId() + (&c == &g_vPlayers[0] ? "" : " (no current chara)") +
                           (c.m_lstAnimeRuns.empty() ? " (no animation)" : ""));
     };
     g_vAnimeSteps.assign(4, AnimeTrack{AnimeStep{1, 6, 0}, AnimeStep{ANIME_END, 0, 0}});
@@ -80,7 +80,7 @@ TEST_F(PlayerTest, UpdateCharaRunsItsStepsInOrder) {
     p.m_bNoGravity = p.m_bForcedAnime = p.m_Draw.bNoDraw = 1;
     p.m_bDecelX = 0;
     EXPECT_EQ(p.UpdateChara(0), 0);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"step 1", "step 4"}));
+    EXPECT_EQ(g_playerTrace, (std::vector<std::string>{"step 1", "step 4"}));
     EXPECT_EQ(p.m_lstAnimeRuns.size(), 1u);
     EXPECT_EQ(p.m_vFlows[0].m_bRunning, 1);
     EXPECT_EQ(p.m_vFlows[1].m_bRunning, 0);  // no commands: stopped
@@ -105,14 +105,14 @@ TEST_F(PlayerTest, UpdateCharaRunsItsStepsInOrder) {
 
 TEST_F(PlayerTest, AnEarlyDeathStillClearsTheCurrentReferences) {
     CmdExecTable[CMD_WAIT] = [](cChara&, cFlowCmd&) {
-        g_trace.push_back("step " + CurrentFlowId());
+        g_playerTrace.push_back("step " + CurrentFlowId());
         g_vPlayers[0].m_nHP = 0;
     };
     cCharaPlayer& p = MakePlayer({MakeFlow(1, {Wait(1)}), MakeFlow(2, {Wait(1)})});
     for (cFlow& f : p.m_vFlows) f.m_bRunning = 1;
     p.m_vecPendingFlowChange = {AddFlowCmd(7)};
     EXPECT_EQ(p.UpdateChara(0), 1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"step 1"}));
+    EXPECT_EQ(g_playerTrace, (std::vector<std::string>{"step 1"}));
     EXPECT_EQ(m_scene.m_lpCurChara, nullptr);
     EXPECT_EQ(m_scene.m_lpCurFlow, nullptr);
     EXPECT_EQ(p.m_vecPendingFlowChange.size(), 1u);  // left for the next update
@@ -120,12 +120,12 @@ TEST_F(PlayerTest, AnEarlyDeathStillClearsTheCurrentReferences) {
 }
 
 TEST_F(PlayerTest, WhileDyingOnlyDeathFlowsRun) {
-    CmdExecTable[CMD_WAIT] = [](cChara&, cFlowCmd&) { g_trace.push_back("step " + CurrentFlowId()); };
+    CmdExecTable[CMD_WAIT] = [](cChara&, cFlowCmd&) { g_playerTrace.push_back("step " + CurrentFlowId()); };
     cCharaPlayer& p = MakePlayer({MakeFlow(1, {Wait(1)}), MakeFlow(2, {Wait(1)}, 5), MakeFlow(3, {Wait(1)}, 5)});
     for (cFlow& f : p.m_vFlows) f.m_bRunning = 1;
     p.m_nHP = 0;
     EXPECT_EQ(p.UpdateChara(1), 1);  // HP below 1: the result, after the pass
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"step 2", "step 3"}));
+    EXPECT_EQ(g_playerTrace, (std::vector<std::string>{"step 2", "step 3"}));
 }
 
 TEST_F(PlayerTest, SpeedsOfTheSubStep) {
@@ -612,7 +612,7 @@ TEST_F(PlayerTest, RunItemCommands) {
     // The item command table, its slots traced.
     const std::vector<ItemCmdFn> saved(std::begin(ItemCmdExecTable), std::end(ItemCmdExecTable));
     for (ItemCmdFn& slot : ItemCmdExecTable) slot = [](cChara& c, cEdFlowCmd& cmd) {
-        g_trace.push_back("run " + std::to_string(cmd.m_nTime) + " " + std::to_string(cmd.m_vecParam.empty() ? -1 : cmd.m_vecParam[0]));
+        g_playerTrace.push_back("run " + std::to_string(cmd.m_nTime) + " " + std::to_string(cmd.m_vecParam.empty() ? -1 : cmd.m_vecParam[0]));
         if (cmd.m_nTime == 9) c.m_nHP = 0;
         const int r = results.empty() ? 0 : results.front();
         if (!results.empty()) results.erase(results.begin());
@@ -630,16 +630,16 @@ TEST_F(PlayerTest, RunItemCommands) {
     p.m_lstArrange.push_back(cArrange{33, 0, 0, 2, 1});
     results = {0, 0, 0};
     EXPECT_EQ(p.RunItemCommands(cmds, vars), PlayResult::Continue);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"run 1 77", "run 2 0", "run 3 0"}));
+    EXPECT_EQ(g_playerTrace, (std::vector<std::string>{"run 1 77", "run 2 0", "run 3 0"}));
     EXPECT_EQ(cmds[0].m_vecParam[0], 77);  // the change stays in the command
     EXPECT_EQ(m_scene.m_bItemMessageShown, 0);
     EXPECT_EQ(m_scene.m_lpCurFlowVars, vars);
     EXPECT_TRUE(p.m_lstArrange.empty());
     // A non-zero result ends the list with it; death ends it with 2.
-    g_trace.clear();
+    g_playerTrace.clear();
     results = {0, 1, 0};
     EXPECT_EQ(p.RunItemCommands(cmds, vars), PlayResult::StageClear);
-    EXPECT_EQ(g_trace.size(), 2u);
+    EXPECT_EQ(g_playerTrace.size(), 2u);
     results = {5};
     std::vector<cEdFlowCmd> deadly{item(2, 9), item(2, 4)};
     EXPECT_EQ(p.RunItemCommands(deadly, vars), PlayResult::Miss);

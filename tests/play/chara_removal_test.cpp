@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_removalTrace;
 const cEdFlowCmd* g_givenCmd = nullptr;
 cChara* g_givenTo = nullptr;
 int g_giveResult = 0;
@@ -31,19 +31,19 @@ cChara* g_dying = nullptr;
 int g_lastCounter = 0;
 void NoteUpdate() {
     if (g_dying && g_dying->m_nMoveTypeCounter != g_lastCounter) {
-        g_trace.push_back("update");
+        g_removalTrace.push_back("update");
         g_lastCounter = g_dying->m_nMoveTypeCounter;
     }
 }
 
-void TraceTrigger(cChara&, int trigger, cChara*, int) {
+void TraceRemovalTrigger(cChara&, int trigger, cChara*, int) {
     NoteUpdate();
-    g_trace.push_back("event " + std::to_string(trigger));
+    g_removalTrace.push_back("event " + std::to_string(trigger));
 }
 // The carried item's command, run on the chara it was given to.
 int TraceGive(cChara& chara, cEdFlowCmd& cmd) {
     NoteUpdate();
-    g_trace.push_back("give");
+    g_removalTrace.push_back("give");
     g_givenCmd = &cmd;
     g_givenTo = &chara;
     return g_giveResult;
@@ -55,10 +55,10 @@ protected:
     void SetUp() override {
         CharaTest::SetUp();
         m_savedScore = g_Progress.m_nScore;
-        testsupport::PlayTrace().trigger = TraceTrigger;
+        testsupport::PlayTrace().trigger = TraceRemovalTrigger;
         m_items = std::make_unique<ItemCmdTrace>(TraceGive);
         for (auto& slots : g_vCharaEffectSlots) slots.assign(4, cCharaEffect{});
-        g_trace.clear();
+        g_removalTrace.clear();
         g_dying = nullptr;
         g_giveResult = 0;
         g_givenCmd = nullptr;
@@ -103,7 +103,7 @@ TEST_F(RemovalTest, DieInOrderWithScoreAndItem) {
     c.m_Def.m_nVanishEffectA = -2;
     g_Progress.m_nScore = 999980;
     EXPECT_EQ(Die(c), PlayResult::Continue);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"event 5", "update", "give"}));
+    EXPECT_EQ(g_removalTrace, (std::vector<std::string>{"event 5", "update", "give"}));
     // The death effect runs in the definition's mode, not repeated.
     EXPECT_EQ(c.m_nCharaEffect, 3);
     EXPECT_EQ(c.m_Effect.m_nMode, -2);
@@ -133,9 +133,9 @@ TEST_F(RemovalTest, DieThatClearsTheStage) {
         g_Progress.m_nScore = 0;
         g_giveResult = stageRequest ? 0 : 1;  // the item clears the stage, or a clear was already asked
         m_scene.m_nStageEndRequest = stageRequest;
-        g_trace.clear();
+        g_removalTrace.clear();
         EXPECT_EQ(Die(c), PlayResult::StageClear);
-        EXPECT_EQ(g_trace, (std::vector<std::string>{"event 5", "update", "give"}));
+        EXPECT_EQ(g_removalTrace, (std::vector<std::string>{"event 5", "update", "give"}));
         EXPECT_EQ(g_Progress.m_nScore, 10);
         EXPECT_EQ(c.m_bDead, 0);
         EXPECT_EQ(c.TargetSlot(0), Hero());
@@ -151,14 +151,14 @@ TEST_F(RemovalTest, KillCharaBySide) {
     cCharaComputer& ally = Add(10, 0);
     ally.m_nSide = 0;
     EXPECT_EQ(KillChara(ally), PlayResult::Miss);  // the hero's miss; nothing dies here
-    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(g_removalTrace.empty());
     EXPECT_EQ(ally.m_bDead, 0);
     cCharaComputer& enemy = Add(11, 1);
     EXPECT_EQ(KillChara(enemy), PlayResult::Continue);
     EXPECT_EQ(enemy.m_bDead, 1);
-    g_trace.clear();
+    g_removalTrace.clear();
     EXPECT_EQ(KillChara(enemy), PlayResult::Continue);  // already dead: nothing again
-    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(g_removalTrace.empty());
     cCharaComputer& carrier = Add(12, 2);
     g_giveResult = 1;
     EXPECT_EQ(KillChara(carrier), PlayResult::StageClear);

@@ -17,11 +17,11 @@ using namespace charatest;
 
 namespace {
 
-std::string g_log;  // "key:trigger/partner" of every event
-void Log(const std::string& s) { g_log += (g_log.empty() ? "" : " ") + s; }
+std::string g_solidsLog;  // "key:trigger/partner" of every event
+void LogSolids(const std::string& s) { g_solidsLog += (g_solidsLog.empty() ? "" : " ") + s; }
 
 void LogTrigger(cChara& c, int trigger, cChara* partner, int) {
-    Log(std::to_string(c.m_nKey) + ":" + std::to_string(trigger) + (partner ? "/" + std::to_string(partner->m_nKey) : ""));
+    LogSolids(std::to_string(c.m_nKey) + ":" + std::to_string(trigger) + (partner ? "/" + std::to_string(partner->m_nKey) : ""));
 }
 
 constexpr int kCharaKey = 1;
@@ -193,7 +193,7 @@ protected:
     void SetUp() override {
         CharaTest::SetUp();
         SetSubSteps(1);
-        g_log.clear();
+        g_solidsLog.clear();
         testsupport::PlayTrace().trigger = LogTrigger;
     }
     static cEdChara Def(int moveType, int block, int size) {
@@ -252,7 +252,7 @@ TEST_F(CharaSolidsTest, Scenarios) {
         if (sc.onBlock) c.m_nRiddenKey = kFirstSolidKey;
         c.m_dImpactY = c.m_dPrevImpactY = sc.impactY;
         for (int i = 0; i < 4; ++i) c.m_abContact[i] = sc.contactsBefore[i];
-        g_log.clear();
+        g_solidsLog.clear();
 
         EXPECT_EQ(CollideSolids(c, g_lstCharas), sc.result);
         EXPECT_NEAR(c.m_dX, std::isnan(sc.ex) ? sc.x : sc.ex, 1e-9);
@@ -261,7 +261,7 @@ TEST_F(CharaSolidsTest, Scenarios) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(c.m_abContact[i], sc.contacts[i]) << "contact " << i;
         EXPECT_EQ(c.m_bOnBlockChara, sc.onBlockAfter);
         EXPECT_EQ(c.m_nRiddenKey, sc.ridden == -1 && sc.onBlock ? kFirstSolidKey : sc.ridden);
-        EXPECT_EQ(g_log, sc.events);
+        EXPECT_EQ(g_solidsLog, sc.events);
         EXPECT_EQ(c.m_bPushed, sc.pushed);
         if (!std::isnan(sc.speedY)) {
             EXPECT_DOUBLE_EQ(c.m_dSpeedY, sc.speedY);
@@ -284,7 +284,7 @@ TEST_F(CharaSolidsTest, RideAcrossFrames) {
     c.m_nSide = 0;  // on the hero's side
     c.m_bActing = 1;
     auto frame = [&](double solidVx, double solidVy, double charaVy) {
-        g_log.clear();
+        g_solidsLog.clear();
         c.ClearContacts();
         c.m_bPushed = 0;
         Place(s, s.m_dX + solidVx, s.m_dY + solidVy, solidVx, solidVy);
@@ -297,7 +297,7 @@ TEST_F(CharaSolidsTest, RideAcrossFrames) {
     // Falls 2 dots onto it: both ridden events once, the hero may not use a
     // foot-block jump.
     EXPECT_EQ(frame(0, 0, 2), 0);
-    EXPECT_EQ(g_log, "11:18/1 11:19/1 1:7 1:8");
+    EXPECT_EQ(g_solidsLog, "11:18/1 11:19/1 1:7 1:8");
     EXPECT_DOUBLE_EQ(c.m_dY, 456);
     EXPECT_EQ(c.m_bOnBlockChara, 1);
     EXPECT_EQ(g_vPlayers.at(0).m_bFootBlockJump, 0);
@@ -306,7 +306,7 @@ TEST_F(CharaSolidsTest, RideAcrossFrames) {
     // second boarding.
     g_vPlayers.at(0).m_bFootBlockJump = 1;
     EXPECT_EQ(frame(0, -3, 0), 0);
-    EXPECT_EQ(g_log, "1:7 1:8");
+    EXPECT_EQ(g_solidsLog, "1:7 1:8");
     EXPECT_DOUBLE_EQ(c.m_dY, 453);
     EXPECT_EQ(c.m_abContact[CONTACT_BOTTOM], 1);
     EXPECT_DOUBLE_EQ(c.m_adPusher[CONTACT_BOTTOM], -3);
@@ -318,7 +318,7 @@ TEST_F(CharaSolidsTest, RideAcrossFrames) {
     c.m_nGraceCounter = 3;
     c.m_bKnockedBack = 1;
     EXPECT_EQ(frame(4, 0, 0), 0);
-    EXPECT_EQ(g_log, "1:7 1:8");
+    EXPECT_EQ(g_solidsLog, "1:7 1:8");
     EXPECT_EQ(c.m_bOnBlockChara, 1);
     EXPECT_EQ(c.m_nRiddenKey, 11);
     EXPECT_EQ(riddenBox(), (std::vector<double>{404, 477, 435, 508}));
@@ -336,7 +336,7 @@ TEST_F(CharaSolidsTest, RideAcrossFrames) {
     Place(other, 700, 478, 0, 0);
     c.m_dSpeedY = 1;
     EXPECT_EQ(frame(0, 0, 0), 0);
-    EXPECT_EQ(g_log, "1:7 1:8");  // still on it when the events fire
+    EXPECT_EQ(g_solidsLog, "1:7 1:8");  // still on it when the events fire
     EXPECT_EQ(c.m_bOnBlockChara, 0);
     EXPECT_EQ(c.m_bPushed, 1);
     EXPECT_DOUBLE_EQ(c.m_dSpeedY, 0);

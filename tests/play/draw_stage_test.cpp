@@ -38,7 +38,7 @@
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_drawTrace;
 
 // A block condition that holds with a random operand (0..32767, kept in the
 // condition) and latches in its cell once it has held.
@@ -78,11 +78,11 @@ protected:
         m_scene.m_bNoTimeLimit = 1;
         g_vMapCells.assign(size_t(m_scene.m_ScrollX.m_nStride) * m_scene.m_ScrollY.m_nCells, cMapCell{});
         g_Stage.m_vecBackground.clear();
-        g_trace.clear();
-        testsupport::PlayTrace().drawn = &g_trace;
+        g_drawTrace.clear();
+        testsupport::PlayTrace().drawn = &g_drawTrace;
         // The miss resolution begins with the replay's automatic save.
         testsupport::ReplayIo().autoSave = [] {
-            g_trace.push_back("Miss");
+            g_drawTrace.push_back("Miss");
             return 0;
         };
         m_savedLives = g_Progress.m_nLives;
@@ -148,22 +148,22 @@ TEST_F(DrawStageTest, OrderOfThePassWithOneAndEightLayersAndInTheMenu) {
     g_Stage.m_bEightLayers = 0;
     const int blink = ConditionAreaBlink();
     DrawStage(m_scene, 1, 0, 0, 0);
-    EXPECT_EQ(g_trace, join({"DrawPlayer", "Item 20", "Chara 10", "Chara 11", "Shot 30"}));
+    EXPECT_EQ(g_drawTrace, join({"DrawPlayer", "Item 20", "Chara 10", "Chara 11", "Shot 30"}));
     EXPECT_EQ(ConditionAreaBlink(), (blink + 1) & 31);  // the areas' pass ran
-    g_trace.clear();
+    g_drawTrace.clear();
     g_Stage.m_bEightLayers = 1;
     DrawStage(m_scene, 1, 0, 0, 0);
-    EXPECT_EQ(g_trace, join({"Item 20", "Chara 10", "Shot 30", "DrawPlayer", "Chara 11"}));
+    EXPECT_EQ(g_drawTrace, join({"Item 20", "Chara 10", "Shot 30", "DrawPlayer", "Chara 11"}));
     // The menu hides the stage only with the option, and only outside PLAY.
     m_scene.m_nState = CSCENEPLAY_MENU;
     g_SystemData.OptHideStageInMenu = 1;
-    g_trace.clear();
+    g_drawTrace.clear();
     DrawStage(m_scene, 0, 1, 0, 1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"DrawBackgrounds 0", "DrawBackgrounds 1"}));
+    EXPECT_EQ(g_drawTrace, (std::vector<std::string>{"DrawBackgrounds 0", "DrawBackgrounds 1"}));
     g_SystemData.OptHideStageInMenu = 0;
-    g_trace.clear();
+    g_drawTrace.clear();
     DrawStage(m_scene, 0, 1, 0, 1);
-    EXPECT_EQ(g_trace.size(), 16u);
+    EXPECT_EQ(g_drawTrace.size(), 16u);
 }
 
 // Charas whose display ended leave the list in the middle of a layer's
@@ -185,16 +185,16 @@ TEST_F(DrawStageTest, CharasRemovedByTheirLayersWalkLeaveTheRestInOrder) {
     }
     DrawStage(m_scene, 1, 0, 0, 0);
     std::vector<std::string> drawn;
-    for (const std::string& step : g_trace)
+    for (const std::string& step : g_drawTrace)
         if (step.rfind("Chara ", 0) == 0) drawn.push_back(step.substr(6));
     EXPECT_EQ(drawn, (std::vector<std::string>{"10", "16", "11", "12", "14", "15", "13", "17"}));
     std::vector<int> left;
     for (const cCharaComputer& c : g_lstCharas) left.push_back(c.m_nKey);
     EXPECT_EQ(left, (std::vector<int>{10, 12, 13, 15, 16}));
-    g_trace.clear();
+    g_drawTrace.clear();
     DrawStage(m_scene, 1, 0, 0, 0);
     drawn.clear();
-    for (const std::string& step : g_trace)
+    for (const std::string& step : g_drawTrace)
         if (step.rfind("Chara ", 0) == 0) drawn.push_back(step.substr(6));
     EXPECT_EQ(drawn, (std::vector<std::string>{"10", "16", "12", "15", "13"}));
 }
@@ -348,14 +348,14 @@ TEST_F(DrawStageTest, TheHerosMissIsResolvedOnlyByAPlayPass) {
     int missAt = 0;
     for (int pass = 1; pass <= 70 && !missAt; ++pass) {
         DrawStage(m_scene, 0, 1, 0, 0);  // frozen passes between do not count
-        g_trace.clear();
+        g_drawTrace.clear();
         DrawPlayer(m_scene, 0, 1);
-        if (!g_trace.empty() && g_trace.back() == "Miss") missAt = pass;
+        if (!g_drawTrace.empty() && g_drawTrace.back() == "Miss") missAt = pass;
     }
     EXPECT_EQ(missAt, 61);
-    g_trace.clear();
+    g_drawTrace.clear();
     DrawPlayer(m_scene, 1, 0);
-    EXPECT_EQ(g_trace, std::vector<std::string>{"DrawPlayer"});
+    EXPECT_EQ(g_drawTrace, std::vector<std::string>{"DrawPlayer"});
 }
 
 TEST_F(DrawStageTest, BackgroundsTileFromTheScrollTimesTheParallax) {
@@ -502,9 +502,9 @@ TEST_F(DrawStageTest, TimeWarningOnlyWithTimeSoundAtTheSecondTick) {
         EXPECT_EQ(soundlog::Played().size(), size_t(t.sounds)) << t.time << " " << t.timeSound << " " << t.tick;
     }
     m_scene.m_bNoTimeLimit = 1;
-    g_trace.clear();
+    g_drawTrace.clear();
     DrawTime(m_scene, 1);
-    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(g_drawTrace.empty());
     FrameSkipCounter(0, 0);
 }
 

@@ -23,15 +23,15 @@ using namespace stagetest;
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_stepTrace;
 cScenePlay* g_scene = nullptr;
 cCharaComputer* g_victim = nullptr;  // what the scripted command removes
 
 void TraceTrigger(cChara& c, int trigger, cChara*, int) {
-    g_trace.push_back("ev" + std::to_string(trigger) + " k" + std::to_string(c.m_nKey));
+    g_stepTrace.push_back("ev" + std::to_string(trigger) + " k" + std::to_string(c.m_nKey));
 }
-void TraceOnce(cChara& c) { g_trace.push_back("once k" + std::to_string(c.m_nKey)); }
-void TraceShot(cShot& s) { g_trace.push_back("shot " + std::to_string(s.m_nKey)); }
+void TraceOnce(cChara& c) { g_stepTrace.push_back("once k" + std::to_string(c.m_nKey)); }
+void TraceShot(cShot& s) { g_stepTrace.push_back("shot " + std::to_string(s.m_nKey)); }
 
 std::vector<std::string> Sounds() {
     std::vector<std::string> out;
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         StageTest::SetUp();
         g_scene = &m_scene;
-        g_trace.clear();
+        g_stepTrace.clear();
         m_savedType = g_SceneState.g_nGameType;
         g_SceneState.g_nGameType = 3;
         testsupport::PlayTrace().trigger = TraceTrigger;
@@ -80,7 +80,7 @@ protected:
         b.Install();
         Setup();
         m_scene.m_nState = CSCENEPLAY_PLAY;
-        g_trace.clear();
+        g_stepTrace.clear();
         ClearMediaCallLog();
     }
     // One frame; "draw" joins the trace when the draw pass ran.
@@ -89,7 +89,7 @@ protected:
         testsupport::PlayTrace().drawn = &drawn;
         m_scene.UpdatePlay();
         testsupport::PlayTrace().drawn = nullptr;
-        if (!drawn.empty()) g_trace.push_back("draw");
+        if (!drawn.empty()) g_stepTrace.push_back("draw");
     }
     cCharaComputer& CharaKey(int key) {
         for (cCharaComputer& c : g_lstCharas)
@@ -116,7 +116,7 @@ TEST_F(PlayStepTest, OneFrameRunsItsStepsInOrder) {
     want.push_back("ev10 k0");  // the item, then it is gone
     want.insert(want.end(), subStep.begin(), subStep.end());
     want.push_back("draw");
-    EXPECT_EQ(g_trace, want);
+    EXPECT_EQ(g_stepTrace, want);
     EXPECT_TRUE(g_lstItems.empty());
     EXPECT_EQ(m_scene.m_nFrame, 1);
     EXPECT_EQ(m_scene.m_nSubStepTotal, 2);
@@ -159,11 +159,11 @@ TEST_F(PlayStepTest, AFinishedShotGoesBeforeItsStep) {
         AddShot(1, 660, 420).m_bFinished = 1;  // key 2
         HeroChara().m_bDead = heroDead ? 1 : 0;
         m_scene.m_bInHitPass = heroDead ? 1 : 0;
-        g_trace.clear();
+        g_stepTrace.clear();
 
         Frame();
-        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "shot 1"), 1);
-        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "shot 2"), 0);
+        EXPECT_EQ(std::count(g_stepTrace.begin(), g_stepTrace.end(), "shot 1"), 1);
+        EXPECT_EQ(std::count(g_stepTrace.begin(), g_stepTrace.end(), "shot 2"), 0);
         ASSERT_EQ(m_scene.m_lstShots.size(), 1u);
         EXPECT_EQ(m_scene.m_lstShots.front().m_nKey, 1);
         ASSERT_EQ(m_scene.m_vShotGroups.at(1).size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(PlayStepTest, TimeOutMissesBeforeAnySubStep) {
     Frame();
     EXPECT_EQ(m_scene.m_nTimeLeft, 0);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlaySe 9"}));
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"ev5 k0"}));  // the hero's death only: no sub-step, no draw
+    EXPECT_EQ(g_stepTrace, (std::vector<std::string>{"ev5 k0"}));  // the hero's death only: no sub-step, no draw
     EXPECT_TRUE(HeroChara().m_bDead);
     EXPECT_EQ(m_scene.m_nSubStepTotal, 0);
 
@@ -235,7 +235,7 @@ TEST_F(PlayStepTest, StageEndRequestIsTakenAtTheHerosStep) {
 
     Frame();
     EXPECT_EQ(m_scene.m_nState, CSCENEPLAY_STAGEEND);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"once k0", "once k1", "once k2", "ev0 k1", "ev0 k0"}));
+    EXPECT_EQ(g_stepTrace, (std::vector<std::string>{"once k0", "once k1", "once k2", "ev0 k1", "ev0 k0"}));
     EXPECT_EQ(HeroChara().m_dX, x);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlaySe 15"}));
 }
@@ -259,8 +259,8 @@ TEST_F(PlayStepTest, RemovalOfTheWalksNextCharaIsSeenAtOnce) {
     StartFlow(CharaKey(1).m_vFlows.at(0));
 
     Frame();
-    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "ev0 k2"), 0);
-    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "ev0 k3"), 1);
+    EXPECT_EQ(std::count(g_stepTrace.begin(), g_stepTrace.end(), "ev0 k2"), 0);
+    EXPECT_EQ(std::count(g_stepTrace.begin(), g_stepTrace.end(), "ev0 k3"), 1);
     std::vector<int> keys;
     for (const cCharaComputer& c : g_lstCharas) keys.push_back(c.m_nKey);
     EXPECT_EQ(keys, (std::vector<int>{1, 3}));
@@ -357,7 +357,7 @@ TEST_F(PlayStepTest, ItemsOfEachTakeMode) {
     EXPECT_EQ(TouchItems(HeroChara(), g_lstItems), PlayResult::Continue);
     EXPECT_EQ(g_lstItems.size(), 2u);  // the once item is gone
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlaySe 21", "PlaySe 20"}));  // user sounds 4 and 3
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"ev10 k0", "ev10 k0"}));
+    EXPECT_EQ(g_stepTrace, (std::vector<std::string>{"ev10 k0", "ev10 k0"}));
     // Still touching: the hit event, but the always item waits to be left.
     TouchItems(HeroChara(), g_lstItems);
     EXPECT_EQ(Sounds().size(), 2u);
@@ -386,7 +386,7 @@ TEST_F(PlayStepTest, RiderFollowsItsCarrier) {
     RideCarrier(hero, g_lstCharas);
     EXPECT_DOUBLE_EQ(hero.m_dSpeedX, 4);
     EXPECT_DOUBLE_EQ(hero.m_dSpeedY, -2);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"ev18 k1", "ev19 k1"}));
+    EXPECT_EQ(g_stepTrace, (std::vector<std::string>{"ev18 k1", "ev19 k1"}));
 }
 
 }  // namespace
@@ -419,7 +419,7 @@ TEST_F(PlayStepTest, PlaybackTakesTheRecordedInputAndItsEndStartsTheNextReplay) 
     Frame();
     Frame();  // the streams are exhausted
     EXPECT_EQ(m_scene.m_nState, CSCENEPLAY_READY);
-    EXPECT_EQ(g_trace.back(), "ev25 k0");  // the stage was set up again, not drawn
+    EXPECT_EQ(g_stepTrace.back(), "ev25 k0");  // the stage was set up again, not drawn
 }
 
 // A knock-back wears off by 1 / sub-steps at the end of each sub-step of a

@@ -19,15 +19,15 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_effectLog;
 
-void Log(const char* format, ...) {
+void LogEffect(const char* format, ...) {
     char buf[256];
     va_list ap;
     va_start(ap, format);
     vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
-    g_log.emplace_back(buf);
+    g_effectLog.emplace_back(buf);
 }
 
 std::string N(const DDSURFACEDATA* s) {
@@ -35,52 +35,52 @@ std::string N(const DDSURFACEDATA* s) {
     return "S" + std::to_string(s - SurfaceTable);
 }
 
-ScreenBlitOps RecordingOps() {
+ScreenBlitOps RecordingScreenOps() {
     ScreenBlitOps o;
     o.blt = [](DDSURFACEDATA* d, int x, int y, int w, int h, DDSURFACEDATA* s, int sx, int sy, int f) {
-        Log("blt %s %d %d %d %d %s %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, f);
+        LogEffect("blt %s %d %d %d %d %s %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, f);
     };
     o.bltStretch = [](DDSURFACEDATA* d, int x, int y, int w, int h, DDSURFACEDATA* s, int sx, int sy, int sw, int sh,
                       int f) {
-        Log("stretch %s %d %d %d %d %s %d %d %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, sw, sh, f);
+        LogEffect("stretch %s %d %d %d %d %s %d %d %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, sw, sh, f);
         return 1;
     };
     o.fillRect = [](DDSURFACEDATA* d, int x, int y, int w, int h, uint32_t c) {
-        Log("fill %s %d %d %d %d %u", N(d).c_str(), x, y, w, h, c);
+        LogEffect("fill %s %d %d %d %d %u", N(d).c_str(), x, y, w, h, c);
     };
     o.split = [](DDSURFACEDATA* d, int, int, int, int, int slice, int shift, DDSURFACEDATA* s, int, int, int,
                  int vertical) {
-        Log("split %s %d %d %s %d", N(d).c_str(), slice, shift, N(s).c_str(), vertical);
+        LogEffect("split %s %d %d %s %d", N(d).c_str(), slice, shift, N(s).c_str(), vertical);
         return true;
     };
     o.wave = [](DDSURFACEDATA* d, int, int, int, int, int waves, double amp, int phase, int slice, DDSURFACEDATA* s,
                 int, int, int, int vertical) {
-        Log("wave %s %d %g %d %d %s %d", N(d).c_str(), waves, amp, phase, slice, N(s).c_str(), vertical);
+        LogEffect("wave %s %d %g %d %d %s %d", N(d).c_str(), waves, amp, phase, slice, N(s).c_str(), vertical);
         return true;
     };
     o.rotate = [](DDSURFACEDATA* d, int cx, int cy, int w, int h, int px, int py, int a, DDSURFACEDATA* s, int, int,
                   int) {
-        Log("rotate %s %d %d %d %d %d %d %d %s", N(d).c_str(), cx, cy, w, h, px, py, a, N(s).c_str());
+        LogEffect("rotate %s %d %d %d %d %d %d %d %s", N(d).c_str(), cx, cy, w, h, px, py, a, N(s).c_str());
         return true;
     };
     o.circle = [](DDSURFACEDATA* d, int cx, int cy, int hw, int hh, int r, int band, DDSURFACEDATA* s, int, int, int) {
-        Log("circle %s %d %d %d %d %d %d %s", N(d).c_str(), cx, cy, hw, hh, r, band, N(s).c_str());
+        LogEffect("circle %s %d %d %d %d %d %d %s", N(d).c_str(), cx, cy, hw, hh, r, band, N(s).c_str());
         return true;
     };
     o.lens = [](DDSURFACEDATA* d, int cx, int cy, int r, int depth, DDSURFACEDATA* s, int scx, int scy, int, int,
                 const DDBLTPARAM*) {
-        Log("lens %s %d %d %d %d %s %d %d", N(d).c_str(), cx, cy, r, depth, N(s).c_str(), scx, scy);
+        LogEffect("lens %s %d %d %d %d %s %d %d", N(d).c_str(), cx, cy, r, depth, N(s).c_str(), scx, scy);
         return true;
     };
     o.mosaic = [](DDSURFACEDATA* d, int, int, int w, int h, int block, DDSURFACEDATA* s, int, int, int,
                   const DDBLTPARAM*) {
-        Log("mosaic %s %d %d %d %s", N(d).c_str(), w, h, block, N(s).c_str());
+        LogEffect("mosaic %s %d %d %d %s", N(d).c_str(), w, h, block, N(s).c_str());
         return true;
     };
-    o.setAlphaOp = [](int op) { Log("alpha %d", op); };
-    o.resetAlphaOp = [] { Log("alpha reset"); };
-    o.setVirtualBackBuffer = [](int on) { Log("virtual %d", on); };
-    o.drawBackgrounds = [](cScenePlay&, int layer) { Log("backgrounds %d", layer); };
+    o.setAlphaOp = [](int op) { LogEffect("alpha %d", op); };
+    o.resetAlphaOp = [] { LogEffect("alpha reset"); };
+    o.setVirtualBackBuffer = [](int on) { LogEffect("virtual %d", on); };
+    o.drawBackgrounds = [](cScenePlay&, int layer) { LogEffect("backgrounds %d", layer); };
     return o;
 }
 
@@ -89,8 +89,8 @@ protected:
     void SetUp() override {
         PlaySceneTest::SetUp();
         m_saved = g_Database;
-        ScreenBlits() = RecordingOps();
-        g_log.clear();
+        ScreenBlits() = RecordingScreenOps();
+        g_effectLog.clear();
         g_Database.m_vecScrEffect.assign(kScreenEffectKinds, cDbScrEffect{});
         // Every kind at its table's defaults.
         for (int k = 0; k < kScreenEffectKinds; ++k) {
@@ -144,9 +144,9 @@ TEST_F(ScreenEffectTest, HandlersCopyClearAndTransform) {
     };
     for (const Case& t : cases) {
         Start(t.kind);
-        g_log.clear();
+        g_effectLog.clear();
         RunScreenEffect(m_scene, 0);
-        EXPECT_EQ(g_log, t.calls) << t.kind;
+        EXPECT_EQ(g_effectLog, t.calls) << t.kind;
     }
 }
 
@@ -156,10 +156,10 @@ TEST_F(ScreenEffectTest, StandsStillWhileFrozenButIsDrawn) {
     RunScreenEffect(m_scene, 0);
     const double v = m_scene.m_ScreenEffect.m_dValue;
     EXPECT_GT(v, 0);
-    g_log.clear();
+    g_effectLog.clear();
     for (int i = 0; i < 10; ++i) RunScreenEffect(m_scene, 1);
     EXPECT_EQ(m_scene.m_ScreenEffect.m_dValue, v);
-    EXPECT_EQ(g_log.size(), 50u);
+    EXPECT_EQ(g_effectLog.size(), 50u);
 }
 
 TEST_F(ScreenEffectTest, EndsTurningTheVirtualBackBufferOff) {
@@ -169,12 +169,12 @@ TEST_F(ScreenEffectTest, EndsTurningTheVirtualBackBufferOff) {
     Start(4);
     int frames = 0;
     while (m_scene.m_ScreenEffect.m_nEffectId && frames < 100) {
-        g_log.clear();
+        g_effectLog.clear();
         RunScreenEffect(m_scene, 0);
         ++frames;
     }
     EXPECT_EQ(frames, 7);
-    EXPECT_EQ(g_log.back(), "virtual 0");
+    EXPECT_EQ(g_effectLog.back(), "virtual 0");
     // S = E: a timer of D tenths instead.
     g_Database.m_vecScrEffect[4].m_nParam[2] = 0;
     Prepare();
@@ -203,33 +203,33 @@ TEST_F(ScreenEffectTest, ShakeSwingsAndReversesAtTheAmplitude) {
     EXPECT_DOUBLE_EQ(offsets[4], 4 - c);
     EXPECT_DOUBLE_EQ(offsets[11], -4);  // and at minus it on the way down
     // The uncovered strip at the left is cleared, the copy drawn shifted.
-    g_log.clear();
+    g_effectLog.clear();
     m_scene.m_ScreenEffect.m_dOffset = 2.5;
     RunScreenEffect(m_scene, 1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"blt S68 0 0 640 480 bb 0 0 0", "fill bb 0 0 3 480 16", "alpha 1",
+    EXPECT_EQ(g_effectLog, (std::vector<std::string>{"blt S68 0 0 640 480 bb 0 0 0", "fill bb 0 0 3 480 16", "alpha 1",
                                                "blt bb 2 0 640 480 S68 0 0 0", "alpha reset"}));
     m_scene.m_ScreenEffect.m_dOffset = -2.5;
-    g_log.clear();
+    g_effectLog.clear();
     RunScreenEffect(m_scene, 1);
-    EXPECT_EQ(g_log[1], "fill bb 638 0 3 480 16");
+    EXPECT_EQ(g_effectLog[1], "fill bb 638 0 3 480 16");
 }
 
 TEST_F(ScreenEffectTest, ZoomFromOneToTwo) {
     Prepare();  // 640 -> 1280
     Start(11);
-    g_log.clear();
+    g_effectLog.clear();
     RunScreenEffect(m_scene, 1);
-    EXPECT_EQ(g_log[2], "stretch bb 0 0 640 480 S69 0 0 640 480 0");
+    EXPECT_EQ(g_effectLog[2], "stretch bb 0 0 640 480 S69 0 0 640 480 0");
     m_scene.m_ScreenEffect.m_dValue = 1280;
-    g_log.clear();
+    g_effectLog.clear();
     RunScreenEffect(m_scene, 1);
     // 320 x 240 around the hero's centre (116, 416), moved inside the screen.
-    EXPECT_EQ(g_log[2], "stretch bb 0 0 640 480 S69 0 240 320 240 0");
+    EXPECT_EQ(g_effectLog[2], "stretch bb 0 0 640 480 S69 0 240 320 240 0");
     m_scene.m_ScreenEffect.m_dValue = 320;
-    g_log.clear();
+    g_effectLog.clear();
     RunScreenEffect(m_scene, 1);
-    EXPECT_EQ(g_log[1], "fill bb 0 0 640 480 16");
-    EXPECT_EQ(g_log[3], "stretch bb 160 120 320 240 S69 0 0 640 480 0");
+    EXPECT_EQ(g_effectLog[1], "fill bb 0 0 640 480 16");
+    EXPECT_EQ(g_effectLog[3], "stretch bb 160 120 320 240 S69 0 0 640 480 0");
 }
 
 TEST_F(ScreenEffectTest, MoveReversedSwapsBothPairs) {

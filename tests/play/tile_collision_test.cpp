@@ -21,7 +21,7 @@ using namespace stagetest;
 namespace {
 
 std::vector<int> g_events;
-void TraceEvent(cChara&, int trigger, cChara*, int) {
+void TraceTileEvent(cChara&, int trigger, cChara*, int) {
     g_events.push_back(trigger);
 }
 int g_given = 0;
@@ -40,7 +40,7 @@ protected:
         for (int c = 10; c < 50; ++c) Cell(c, 16);  // the floor
         g_events.clear();
         g_given = 0;
-        testsupport::PlayTrace().trigger = TraceEvent;
+        testsupport::PlayTrace().trigger = TraceTileEvent;
         m_items = std::make_unique<ItemCmdTrace>(CountGift);
     }
     void TearDown() override {

@@ -12,7 +12,7 @@ namespace {
 using def_test::ContextOver;
 
 // Every field holds its position in the field table.
-cEdChara Numbered() {
+cEdChara NumberedChara() {
     cEdChara c;
     c.m_nPaletteSource = 1;
     c.m_nPaletteIndex = 2;
@@ -76,7 +76,7 @@ cEdChara Numbered() {
     return c;
 }
 
-const char* kNumberedBody = R"(
+const char* kNumberedCharaBody = R"(
     35 00 00 00                              # 53 fields
     01  02 00  03  04  05  06  07 00  08 00  09 00  0a 00  0b  0c  0d 00  0e  0f 00  10 00
     11  12  13 00  14  15  16 00  17  18  19 00  1a  1b  1c  1d  1e  1f  20  21  22  23  24
@@ -93,9 +93,9 @@ const char* kNumberedBody = R"(
 TEST(EdChara, BodyLayoutGatesAndRoundTrip) {
     std::vector<cEdChara> common(3);
     const cDefContextScope scope(ContextOver(&common));
-    cEdChara c = Numbered();
+    cEdChara c = NumberedChara();
     const auto bytes = c.SaveBytes();
-    const auto head = rec_test::FileOf(1000, rec_test::Hex(kNumberedBody));
+    const auto head = rec_test::FileOf(1000, rec_test::Hex(kNumberedCharaBody));
     ASSERT_GE(bytes.size(), head.size());
     EXPECT_EQ(def_test::HexOf({bytes.begin(), bytes.begin() + static_cast<long>(head.size())}),
               def_test::HexOf(head));
@@ -415,7 +415,7 @@ TEST(EdChara, CopyOffsets) {
 }
 
 TEST(EdChara, InitKeepsCellConditionsAndFlows) {
-    cEdChara c = Numbered();
+    cEdChara c = NumberedChara();
     c.m_vecCond.resize(2);
     c.m_vecInherit.assign(40, 1);
     c.Init();
@@ -456,7 +456,7 @@ TEST(EdChara, LoadsAndSavesAsAVectorElement) {
     h.m_nValue = 5;
     h.m_vecChara.resize(2);
     h.m_vecChara[0].m_nMaxHP = 77;
-    h.m_vecChara[1] = Numbered();
+    h.m_vecChara[1] = NumberedChara();
     h.m_vecChara[1].m_nPaletteSource = PAL_NONE;
     const auto bytes = h.SaveBytes();
     cCharaHolder back;

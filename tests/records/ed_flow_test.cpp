@@ -7,13 +7,14 @@
 
 #include "records/cmd_kinds.h"
 #include "records/ed_flow.h"
+#include "tests/records/flow_families.h"
 #include "tests/records/mutation.h"
 #include "tests/records/test_util.h"
 
 namespace {
 
-constexpr int C = cEdFlowCmd::FAMILY_CHARA;
-constexpr int I = cEdFlowCmd::FAMILY_ITEM;
+using rec_test::C;
+using rec_test::I;
 
 using rec_test::Hex;
 std::vector<uint8_t> WithVersion(uint32_t v, const std::vector<uint8_t>& body) { return rec_test::FileOf(v, body); }

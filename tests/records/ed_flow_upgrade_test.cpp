@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "records/ed_flow.h"
+#include "tests/records/flow_families.h"
 
 namespace {
 
 using Params = std::vector<int32_t>;
-constexpr int C = cEdFlowCmd::FAMILY_CHARA;
-constexpr int I = cEdFlowCmd::FAMILY_ITEM;
+using rec_test::C;
+using rec_test::I;
 
 // from..to inclusive.
 Params Seq(int32_t from, int32_t to) {

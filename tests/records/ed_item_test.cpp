@@ -12,7 +12,7 @@ namespace {
 using def_test::ContextOver;
 
 // Every field holds its position in the field table.
-cEdItem Numbered() {
+cEdItem NumberedItem() {
     cEdItem i;
     i.m_nPaletteSource = 1;
     i.m_nPaletteIndex = 2;
@@ -39,7 +39,7 @@ cEdItem Numbered() {
     return i;
 }
 
-const char* kNumberedBody = R"(
+const char* kNumberedItemBody = R"(
     11 00 00 00                                 # 17 fields
     01  02 00  03  04  05 00  06 00  07 00  08  09 00  0a  0b  0c  0d 00  0e  0f  10  11 00
     01 00 00 00  01 00 00 00                    # the empty name
@@ -52,9 +52,9 @@ const char* kNumberedBody = R"(
 TEST(EdItem, BodyLayoutAndRoundTrip) {
     std::vector<cEdItem> common(3);
     const cDefContextScope scope(ContextOver(&common));
-    cEdItem item = Numbered();
+    cEdItem item = NumberedItem();
     const auto bytes = item.SaveBytes();
-    const auto head = rec_test::FileOf(1000, rec_test::Hex(kNumberedBody));
+    const auto head = rec_test::FileOf(1000, rec_test::Hex(kNumberedItemBody));
     ASSERT_GE(bytes.size(), head.size());
     EXPECT_EQ(def_test::HexOf({bytes.begin(), bytes.begin() + static_cast<long>(head.size())}),
               def_test::HexOf(head));
@@ -167,7 +167,7 @@ TEST(EdItem, ShotSheetGraphicsMovedUpInVersion219) {
 }
 
 TEST(EdItem, InitKeepsConditionsAndCommands) {
-    cEdItem i = Numbered();
+    cEdItem i = NumberedItem();
     i.m_vecCond.resize(1);
     i.m_vecInherit.assign(20, 1);
     i.m_strName = "x";

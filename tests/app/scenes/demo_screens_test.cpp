@@ -20,23 +20,23 @@ namespace {
 
 using namespace scenetest;
 
-constexpr uint32_t kColourKey = 0xFF00FF;
+constexpr uint32_t kKeyColour = 0xFF00FF;
 
 struct ScreenShare {
     std::string name;
     double keyShare = 0;
 };
 
-class ScreenWalk {
+class ColourKeyWalk {
 public:
-    explicit ScreenWalk(bool english) : m_bEnglish(english) {}
+    explicit ColourKeyWalk(bool english) : m_bEnglish(english) {}
 
     // The share of the colour key on the screen last shown, noted as `name`.
     void Look(DemoRun& run, const std::string& name) {
         const std::vector<uint32_t> frame = run.Shown();
         ASSERT_EQ(frame.size(), 640u * 480u) << name;
         size_t keys = 0;
-        for (uint32_t px : frame) keys += px == kColourKey;
+        for (uint32_t px : frame) keys += px == kKeyColour;
         m_vecScreens.push_back({name, 100.0 * static_cast<double>(keys) / static_cast<double>(frame.size())});
         if (const char* dump = std::getenv("TOVARO_SCREEN_DUMP"))
             texttest::WritePngRgb(std::string(dump) + "/" + name + (m_bEnglish ? "_en" : "_ja") + ".png", 640, 480,
@@ -56,20 +56,20 @@ private:
     std::vector<ScreenShare> m_vecScreens;
 };
 
-int Kind() { return g_SceneState.m_nSceneKind.load(); }
-cScenePlay* Play() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
+int SceneKind() { return g_SceneState.m_nSceneKind.load(); }
+cScenePlay* PlayScene() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
 
 // Steps until `kind` runs `state` (at most `limit` frames).
-bool StepUntil(DemoRun& run, int kind, int state, int limit = 600) {
+bool StepUntilKind(DemoRun& run, int kind, int state, int limit = 600) {
     for (int i = 0; i < limit; ++i) {
-        if (Kind() == kind && run.State() == state) return true;
+        if (SceneKind() == kind && run.State() == state) return true;
         run.Step();
     }
-    return Kind() == kind && run.State() == state;
+    return SceneKind() == kind && run.State() == state;
 }
 
-void ChooseTitle(DemoRun& run, int action) {
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+void ChooseTitleRow(DemoRun& run, int action) {
+    ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
     for (int i = 0; i < 10 && g_MenuCursor.Cur().m_nY != action; ++i) run.Tap(platform::VK_DOWN);
     ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
     run.Tap(kKeyDecide);
@@ -78,16 +78,16 @@ void ChooseTitle(DemoRun& run, int action) {
 // The story: the slot lists, the map with its question and ranking panel,
 // the first stage played to its clear with the in-game menu on the way,
 // and the map menu.
-void WalkStory(DemoRun& run, ScreenWalk& walk) {
-    ChooseTitle(run, TITLE_CONTINUE);
+void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
+    ChooseTitleRow(run, TITLE_CONTINUE);
     run.Step();
     walk.Look(run, "slots_continue");
     run.Tap(kKeyCancel);
-    ChooseTitle(run, TITLE_NEWGAME);
+    ChooseTitleRow(run, TITLE_NEWGAME);
     run.Step();
     walk.Look(run, "slots_new");
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilKind(run, SCENE_WORLDMAP, 1));
     run.Step();
     walk.Look(run, "world_map");
     run.Tap(platform::VK_RIGHT);  // onto the first stage: its question
@@ -98,7 +98,7 @@ void WalkStory(DemoRun& run, ScreenWalk& walk) {
     walk.Look(run, "world_map_ranking");
     run.Tap(platform::VK_UP);
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_TRUE(StepUntilKind(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     run.Step(30);
     walk.Look(run, "stage");
     run.Tap(platform::VK_SPACE);
@@ -115,13 +115,13 @@ void WalkStory(DemoRun& run, ScreenWalk& walk) {
     }
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
-    for (int i = 0; i < 300 && Play()->m_nStateFrames < 200; ++i) run.Step();
+    for (int i = 0; i < 300 && PlayScene()->m_nStateFrames < 200; ++i) run.Step();
     run.Step();
     walk.Look(run, "stage_clear");
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilKind(run, SCENE_WORLDMAP, 1));
     run.Tap(kKeyCancel);
-    ASSERT_TRUE(StepUntil(run, SCENE_MAPMENU, 1));
+    ASSERT_TRUE(StepUntilKind(run, SCENE_MAPMENU, 1));
     run.Step();
     walk.Look(run, "map_menu");
     for (int i = 0; i < 3; ++i) run.Tap(platform::VK_DOWN);
@@ -134,9 +134,9 @@ void WalkStory(DemoRun& run, ScreenWalk& walk) {
 
 // The stage select with its ranking panel, the stage list, the replay list
 // (with the replay of the clear above) and the options.
-void WalkMenus(DemoRun& run, ScreenWalk& walk) {
-    ChooseTitle(run, TITLE_CHALLENGE);
-    ASSERT_TRUE(StepUntil(run, SCENE_STAGESELECT, 1));
+void WalkMenus(DemoRun& run, ColourKeyWalk& walk) {
+    ChooseTitleRow(run, TITLE_CHALLENGE);
+    ASSERT_TRUE(StepUntilKind(run, SCENE_STAGESELECT, 1));
     run.Step();
     walk.Look(run, "stage_select");
     run.Tap(kKeyButton4);
@@ -147,13 +147,13 @@ void WalkMenus(DemoRun& run, ScreenWalk& walk) {
         const int kind = action == TITLE_FREE     ? SCENE_STAGELIST
                          : action == TITLE_REPLAY ? SCENE_REPLAYLIST
                                                   : SCENE_OPTIONS;
-        ChooseTitle(run, action);
-        ASSERT_TRUE(StepUntil(run, kind, 1));
+        ChooseTitleRow(run, action);
+        ASSERT_TRUE(StepUntilKind(run, kind, 1));
         run.Step(2);
         walk.Look(run, kind == SCENE_STAGELIST ? "stage_list" : kind == SCENE_REPLAYLIST ? "replay_list" : "options");
         run.Tap(kKeyCancel);
     }
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
 }
 
 TEST(DemoScreens, NoScreenOfEitherDemoShowsTheColourKey) {
@@ -165,8 +165,8 @@ TEST(DemoScreens, NoScreenOfEitherDemoShowsTheColourKey) {
         ASSERT_TRUE(run.Started());
         ResetSceneFactories();  // the program's own scenes
         ScopedMainWindow window;
-        ScreenWalk walk(english);
-        ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+        ColourKeyWalk walk(english);
+        ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
         run.Step();
         walk.Look(run, "title");
         WalkStory(run, walk);

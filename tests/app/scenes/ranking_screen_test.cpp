@@ -40,7 +40,7 @@ public:
     std::atomic<int> held{0};
 };
 
-bool Logged(const std::string& call) {
+bool WasLogged(const std::string& call) {
     for (const std::string& s : MediaCallLog())
         if (s == call) return true;
     return false;
@@ -191,8 +191,8 @@ TEST(RankingEntry, RegistrationModes) {
         EXPECT_EQ(play.scene.m_strRankName, c.stored);
         EXPECT_EQ(g_Progress.m_strPlayerName, c.playerAfter);
         EXPECT_EQ(play.scene.m_bRankEntered, 1);
-        EXPECT_TRUE(Logged("PlaySe 17"));
-        EXPECT_TRUE(Logged("PlaySe 1"));  // the screen left with button 0
+        EXPECT_TRUE(WasLogged("PlaySe 17"));
+        EXPECT_TRUE(WasLogged("PlaySe 1"));  // the screen left with button 0
         // The file holds the entries in the score and time tables only.
         cRanking file;
         ASSERT_TRUE(LoadRanking(file, 1, "data\\stg4\\c01.", 0, 0, 0));
@@ -290,7 +290,7 @@ TEST(RankingEntry, StageEndEntersTheRankingAndShowsTheResult) {
     const EntryRun r = RunEntry(play, "", 0, &StageEndOnGameThread);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(play.scene.m_bRankEntered, 1);
-    EXPECT_TRUE(Logged("PlaySe 17"));
+    EXPECT_TRUE(WasLogged("PlaySe 17"));
     EXPECT_EQ(g_Ranking.m_vecTable.at(0).m_vecEntry.at(0).m_strName, "Opt");
     EXPECT_EQ(play.scene.m_nState, CSCENEPLAY_FADEOUT);
     EXPECT_EQ(g_SceneState.m_nNextSceneKind, SCENE_STAGESELECT);

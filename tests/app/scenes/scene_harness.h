@@ -23,6 +23,7 @@
 #include "base/quit.h"
 #include "base/scene_state.h"
 #include "media/scene.h"
+#include "media/input/menu_cursor.h"
 #include "base/system_report.h"
 #include "base/thread.h"
 #include "frontend/scenes/scene_world_map.h"
@@ -51,6 +52,8 @@ namespace scenetest {
 
 constexpr int kKeyDecide = 'Z';
 constexpr int kKeyCancel = 'X';
+constexpr int kKeyButton4 = 'C';  // button value 4
+constexpr int kKeyButton8 = 'V';  // button value 8
 
 // A stand-in for a scene kind that is not under test: it records the kind
 // and the progress it got on its first frame and goes back to the title on
@@ -331,5 +334,7 @@ private:
     std::atomic<int> m_nRequests{0};
     std::thread m_thread;
 };
+
+inline const MenuCursorPos& Cursor() { return g_MenuCursor.Cur(); }
 
 }  // namespace scenetest

@@ -10,7 +10,7 @@ namespace {
 
 using namespace scenetest;
 
-cSceneStageList* List() { return dynamic_cast<cSceneStageList*>(g_SceneManager.SceneOf(SCENE_STAGELIST)); }
+cSceneStageList* StageList() { return dynamic_cast<cSceneStageList*>(g_SceneManager.SceneOf(SCENE_STAGELIST)); }
 
 void ClearStageFolder(const DemoRun& run) {
     for (const auto& e : std::filesystem::directory_iterator(run.Dir().Path() / "data/stg4"))
@@ -66,7 +66,7 @@ TEST(StageList, RemembersTheFileOnlyWhileItsNameMatches) {
         g_FreeData.m_nListPos = c.pos;
         g_FreeData.m_strLastFile = c.file;
         ASSERT_TRUE(run.Enter(SCENE_STAGELIST));
-        const cSceneStageList* s = List();
+        const cSceneStageList* s = StageList();
         ASSERT_NE(s, nullptr);
         run.Step();
         EXPECT_EQ(Cursor().m_nY, c.row);
@@ -82,7 +82,7 @@ TEST(StageList, EmptyFolderRefusesAndCancelGoesToTheTitle) {
     ASSERT_TRUE(run.Started());
     ClearStageFolder(run);
     ASSERT_TRUE(run.Enter(SCENE_STAGELIST));
-    EXPECT_EQ(List()->m_nFileCount, 0);
+    EXPECT_EQ(StageList()->m_nFileCount, 0);
     run.Tap(platform::VK_DOWN);
     run.Sounds();
     run.Tap(kKeyDecide);
@@ -128,7 +128,7 @@ TEST(StageList, StartKeepsTheRowAndNameOfTheFile) {
     EXPECT_EQ(v->stage, chosen.m_strPath);  // loaded by the start
     // Back from the play, the list opens on that file.
     ASSERT_TRUE(run.StepUntilState(1));
-    ASSERT_NE(List(), nullptr);
+    ASSERT_NE(StageList(), nullptr);
     EXPECT_EQ(Cursor().m_nY, row);
     EXPECT_EQ(g_bQuit.load(), 0);
 }

@@ -24,8 +24,6 @@
 
 namespace scenetest {
 
-constexpr int kKeyButton4 = 'C';  // button value 4
-constexpr int kKeyButton8 = 'V';  // button value 8
 constexpr int kKeyButton16 = 'A';  // button value 16
 
 // The play kind: notes the start (the scene it came from, the progress and
@@ -102,7 +100,6 @@ public:
     std::vector<PlayVisit> m_plays;
 };
 
-inline const MenuCursorPos& Cursor() { return g_MenuCursor.Cur(); }
 inline int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
 // The title's cursor moved to the row of an action and decided.

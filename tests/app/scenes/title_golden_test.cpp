@@ -22,7 +22,7 @@ std::vector<uint32_t> MenuFrame(DemoRun& run) {
     return run.Shown();
 }
 
-void WriteSlot(int n, int score) {
+void WriteScoreSlot(int n, int score) {
     cGameProgress p;
     p.Reset(0);
     p.m_nScore = score;
@@ -140,7 +140,7 @@ TEST(TitleGolden, EnglishDemo) {
         EXPECT_EQ(g_SystemData.m_vecTexts.size(), 39u);
         EXPECT_EQ(g_SystemData.m_vecTexts.at(38), "By name, Z to A");
         EXPECT_EQ(EnglishSetting(), 1);
-        if (saveMode == 2) WriteSlot(0, 1);
+        if (saveMode == 2) WriteScoreSlot(0, 1);
         EXPECT_EQ(Golden(saveMode == 2 ? "title_savemode2_en.png" : "title_en.png", MenuFrame(run)), "");
     }
 }
@@ -149,7 +149,7 @@ TEST(TitleGolden, SlotLists) {
     DemoRun run;
     ASSERT_TRUE(run.Started());
     g_SystemData.m_nSaveMode = 1;
-    for (int n : {0, 2, 5, 93, 98}) WriteSlot(n, n);
+    for (int n : {0, 2, 5, 93, 98}) WriteScoreSlot(n, n);
     // The new game's list, cursor on the fourth row.
     g_SceneState.g_nGameType = TITLE_NEWGAME;
     ASSERT_TRUE(run.StepUntilState(1));
@@ -172,7 +172,7 @@ TEST(TitleGolden, SaveMode2AndPictureMenu) {
         o.tweak = [](cSystemData& sd) { sd.m_nSaveMode = 2; };
         DemoRun run(o);
         ASSERT_TRUE(run.Started());
-        WriteSlot(0, 1);
+        WriteScoreSlot(0, 1);
         EXPECT_EQ(Golden("title_savemode2.png", MenuFrame(run)), "");
     }
     StartOptions o;

@@ -15,8 +15,6 @@
 
 namespace scenetest {
 
-constexpr int kKeyButton4 = 'C';  // button value 4
-constexpr int kKeyButton8 = 'V';  // button value 8
 
 // One start of the play kind: the kind it came from, the progress and the
 // stage file loaded.
@@ -172,6 +170,5 @@ public:
     PlayOutcome m_outcome = ClearWith(100);
 };
 
-inline const MenuCursorPos& Cursor() { return g_MenuCursor.Cur(); }
 
 }  // namespace scenetest

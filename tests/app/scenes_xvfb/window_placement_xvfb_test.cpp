@@ -15,12 +15,12 @@ struct PlacementCase {
     bool windowManager;
 };
 
-const PlacementCase kCases[] = {{"openbox", true}, {"no window manager", false}};
+const PlacementCase kPlacementCases[] = {{"openbox", true}, {"no window manager", false}};
 
 }  // namespace
 
 TEST(WindowPlacementXvfb, EveryStartOpensTheWindowWhereItWasLeft) {
-    for (const PlacementCase& c : kCases) {
+    for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.name);
         testsupport::XvfbWalk walk;
         if (c.windowManager) walk.WithWindowManager();

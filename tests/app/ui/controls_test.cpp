@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own, so that the widget set's names used bare here stay
+// in this file.
+namespace controls_test {
+
 using namespace ui;
 using namespace uitest;
 
@@ -152,3 +156,5 @@ TEST(Bindings, MissingControlIdReportsAndCloses) {
     SetDebugLog(0, "");
     g_bQuit = 0;
 }
+
+}  // namespace controls_test

@@ -156,10 +156,10 @@ TEST(ReplaySaveNames, FileNamePartSkipsTrailBytes) {
 // current (0) or the previous (1) play.
 namespace {
 std::atomic<int> g_nWhich{0};
-std::atomic<int> g_nQuitAfter{-1};
+std::atomic<int> g_nQuitSaveAfter{-1};
 unsigned AskToSave(void*) {
     SendMainWindowMessageAndWait(UM_SAVEREPLAY, g_nWhich.load(), g_nReplaySaveDone);
-    g_nQuitAfter = g_bQuit.load();
+    g_nQuitSaveAfter = g_bQuit.load();
     PostCloseRequest();
     return 0;
 }
@@ -201,7 +201,7 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         };
         platform::CapturedMessageBoxes boxes;
         g_nWhich = c.which;
-        g_nQuitAfter = -1;
+        g_nQuitSaveAfter = -1;
         const int button = c.button;
         Script script({[button] {
             ASSERT_NE(ui::g_lpReplaySaveDialog, nullptr);
@@ -215,7 +215,7 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         thGame.Wait();
         EXPECT_EQ(script.Overruns(), 0);
         EXPECT_EQ(writes, c.writes);
-        EXPECT_EQ(g_nQuitAfter.load(), 0);
+        EXPECT_EQ(g_nQuitSaveAfter.load(), 0);
         ASSERT_EQ(boxes.Boxes().size(), c.boxes);
         if (c.boxes) {
             EXPECT_NE(boxes.Boxes()[0].text.find(cleared), std::string::npos);

@@ -32,12 +32,12 @@ std::string Le32s(std::initializer_list<int32_t> values) {
 const std::string kDirectDrawNoAsk("\xE8\x03\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00",
                                    20);
 
-ui::cWidget* Item(int id) {
+ui::cWidget* SetupItem(int id) {
     auto* d = ui::g_lpSetupDialog;
     return d && d->m_hWnd ? d->m_hWnd->Item(id) : nullptr;
 }
 
-void ClickItem(int id) { ClickItemIn(ui::g_lpSetupDialog->m_hWnd, id); }
+void ClickSetupItem(int id) { ClickItemIn(ui::g_lpSetupDialog->m_hWnd, id); }
 
 class SetupTest : public UiWindowTest {
 protected:
@@ -123,18 +123,18 @@ TEST_F(SetupTest, FirstStartAsksAndStoresTheChoice) {
                                 EXPECT_EQ(w->m_nX, 133);
                                 EXPECT_EQ(w->m_nY, 104);
                                 EXPECT_EQ(w->m_strCaption, "Tovaro Demo");
-                                EXPECT_EQ(Item(cSetupDialog::ID_DIRECT3D)->checked, 1);
-                                EXPECT_EQ(Item(cSetupDialog::ID_DIRECTDRAW)->checked, 0);
-                                EXPECT_EQ(Item(cSetupDialog::ID_NOASK)->checked, 0);
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_DIRECT3D)->checked, 1);
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_DIRECTDRAW)->checked, 0);
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_NOASK)->checked, 0);
                                 EXPECT_EQ(Golden("setup_ja.png"), "");
                                 PushKey(SDLK_ESCAPE);  // nothing
                             },
                             [] {
                                 EXPECT_EQ(ui::OpenDialogCount(), 1);
-                                ClickItem(cSetupDialog::ID_DIRECTDRAW);
-                                ClickItem(cSetupDialog::ID_NOASK);
+                                ClickSetupItem(cSetupDialog::ID_DIRECTDRAW);
+                                ClickSetupItem(cSetupDialog::ID_NOASK);
                             },
-                            [] { ClickItem(cSetupDialog::ID_START); },
+                            [] { ClickSetupItem(cSetupDialog::ID_START); },
                         }));
     EXPECT_EQ(g_SystemIni.Direct3D, 0);
     EXPECT_EQ(dir.ReadFile("user_data/Boot.dat"), kDirectDrawNoAsk);
@@ -150,7 +150,7 @@ TEST_F(SetupTest, FirstStartAsksAndStoresTheChoice) {
 
 TEST_F(SetupTest, CancelAndTheCloseBoxEndTheStartUp) {
     const std::function<void()> ends[] = {
-        [] { ClickItem(cSetupDialog::ID_CANCEL); },
+        [] { ClickSetupItem(cSetupDialog::ID_CANCEL); },
         [] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); },
     };
     for (const auto& end : ends) {
@@ -159,7 +159,7 @@ TEST_F(SetupTest, CancelAndTheCloseBoxEndTheStartUp) {
         const std::string stored = Le32s({1000, 2, 1, 0, 0});
         dir.WriteFile("user_data/Boot.dat", stored);
         ASSERT_TRUE(CreateReport((dir.Path() / "Report_Game.txt").string()));
-        EXPECT_FALSE(Boot(2, {[] { ClickItem(cSetupDialog::ID_DIRECTDRAW); }, end}));
+        EXPECT_FALSE(Boot(2, {[] { ClickSetupItem(cSetupDialog::ID_DIRECTDRAW); }, end}));
         EXPECT_TRUE(BootCancelled());
         EXPECT_EQ(dir.ReadFile("user_data/Boot.dat"), stored);
         EXPECT_NE(dir.ReadFile("Report_Game.txt").find("Boot : cancelled"), std::string::npos);
@@ -174,17 +174,17 @@ TEST_F(SetupTest, OtherDrawModesAndEnglish) {
     EXPECT_TRUE(Boot(3, {
                             [] {
                                 // A stored mode other than 0 and 1 checks no radio.
-                                EXPECT_EQ(Item(cSetupDialog::ID_DIRECT3D)->checked, 0);
-                                EXPECT_EQ(Item(cSetupDialog::ID_DIRECTDRAW)->checked, 0);
-                                EXPECT_EQ(Item(cSetupDialog::ID_GROUP)->text, "Drawing mode");
-                                EXPECT_EQ(Item(cSetupDialog::ID_START)->text, "Start");
-                                EXPECT_EQ(Item(cSetupDialog::ID_CANCEL)->text, "Cancel");
-                                EXPECT_EQ(Item(cSetupDialog::ID_NOTE)->text,
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_DIRECT3D)->checked, 0);
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_DIRECTDRAW)->checked, 0);
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_GROUP)->text, "Drawing mode");
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_START)->text, "Start");
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_CANCEL)->text, "Cancel");
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_NOTE)->text,
                                           "Configure the detail settings at \"System.ini\".");
-                                EXPECT_EQ(Item(cSetupDialog::ID_NOASK)->text, "Do not ask this dialog again");
-                                EXPECT_EQ(Item(cSetupDialog::ID_DIRECT3D)->text, "Direct3D");
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_NOASK)->text, "Do not ask this dialog again");
+                                EXPECT_EQ(SetupItem(cSetupDialog::ID_DIRECT3D)->text, "Direct3D");
                                 EXPECT_EQ(Golden("setup_en.png"), "");
-                                ClickItem(cSetupDialog::ID_START);
+                                ClickSetupItem(cSetupDialog::ID_START);
                             },
                         }));
     EXPECT_EQ(g_BootData.m_nDrawMode, 2);  // Start keeps it
@@ -213,10 +213,10 @@ TEST_F(SetupTest, RealPlayerFollowsTheStoredChoice) {
     platform::ChangeDirectory(game.string());
     platform::InvalidateDirCache();
     EXPECT_TRUE(Boot(2, {[] {
-                             ClickItem(cSetupDialog::ID_DIRECTDRAW);
-                             ClickItem(cSetupDialog::ID_NOASK);
+                             ClickSetupItem(cSetupDialog::ID_DIRECTDRAW);
+                             ClickSetupItem(cSetupDialog::ID_NOASK);
                          },
-                         [] { ClickItem(cSetupDialog::ID_START); }}));
+                         [] { ClickSetupItem(cSetupDialog::ID_START); }}));
     platform::ChangeDirectory(dir.Path().string());
     ASSERT_EQ(dir.ReadFile("game/user_data/Boot.dat"), kDirectDrawNoAsk);
     dir.WriteFile("game/System.ini", "Direct3D=2\r\nWindowMode=1\r\nExit\r\n");

@@ -15,7 +15,7 @@ using namespace gfxtest;
 
 namespace {
 
-bool Init(int useD3D, int bpp) {
+bool InitMapped(int useD3D, int bpp) {
     gfx::DDMachineState().desktopBpp = bpp;
     return DDInit(useD3D, nullptr, 640, 480, bpp, 0, 1, 1, 60, 0, SurfaceTable, BitmapTable, 72, 0);
 }
@@ -111,7 +111,7 @@ TEST_F(GfxTest, PaletteIndexMapEqualsFirstMatchScan) {
             SCOPED_TRACE(testing::Message() << (c.useD3D ? "Direct3D " : "DirectDraw ") << c.bpp << " " << c.palette << " "
                                             << c.image << " key " << c.key << " " << w << " x " << h);
             ResetGraphics();
-            ASSERT_TRUE(Init(c.useD3D, c.bpp));
+            ASSERT_TRUE(InitMapped(c.useD3D, c.bpp));
             ASSERT_TRUE(DDLoadPaletteFromFile(g_Palette, c.palette));
             ASSERT_EQ(DDSetTransmit(std::string(c.palette)), 1);
             // Repeated colours: entries 9..15 repeat 2..8, entry 250 repeats 0.

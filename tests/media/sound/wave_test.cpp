@@ -17,7 +17,7 @@ const char kCannotRead[] = "w.wav の読み込みに失敗しました！";
 const char kBadFile[] = "w.wav の読み込みに失敗しました…\n不正なファイルです。";
 const char kCreate[] = "w.wav生成失敗！";
 
-std::vector<uint8_t> Bytes(int n, uint8_t first = 0) {
+std::vector<uint8_t> Counting(int n, uint8_t first = 0) {
     std::vector<uint8_t> v;
     for (int i = 0; i < n; ++i) v.push_back(static_cast<uint8_t>(first + i));
     return v;
@@ -50,12 +50,12 @@ TEST_F(WaveTest, ChunkTable) {
     };
     const auto fmt16 = FormatChunk(1, 8, 22050);
     const auto fmt18 = FormatChunk(1, 8, 22050, 1, true, 0);
-    const auto data = Chunk{"data", Bytes(10, 100)};
+    const auto data = Chunk{"data", Counting(10, 100)};
     Chunk fmt12 = fmt16;
     fmt12.body.resize(12);
     std::vector<uint8_t> notRiff = RiffFile({fmt16, data});
     notRiff[0] = 'X';
-    Chunk cut{"data", Bytes(7, 1)};
+    Chunk cut{"data", Counting(7, 1)};
     cut.declaredSize = 100;
     std::vector<uint8_t> cutFile = RiffFile({FormatChunk(1, 16, 22050), cut});
     cutFile.pop_back();  // the pad byte of the 7-byte body
@@ -67,7 +67,7 @@ TEST_F(WaveTest, ChunkTable) {
         {"fmt of 12 bytes", RiffFile({fmt12, data}), false, 0, false, kLong, nullptr},
         {"no data", RiffFile({fmt16}), false, 0, false, kCannotRead, nullptr},
         {"empty data", RiffFile({fmt16, Chunk{"data", {}}}), false, 0, false, kCannotRead, nullptr},
-        {"odd chunk with its pad", RiffFile({fmt16, Chunk{"LIST", Bytes(3)}, data}), true, 10, true, nullptr, nullptr},
+        {"odd chunk with its pad", RiffFile({fmt16, Chunk{"LIST", Counting(3)}, data}), true, 10, true, nullptr, nullptr},
         {"data before fmt", RiffFile({data, fmt16}), false, 0, false, kCannotRead, nullptr},
         {"cut data: whole frames", cutFile, true, 6, true, nullptr, nullptr},
         {"format tag 3", RiffFile({FormatChunk(1, 32, 22050, 3), data}), true, 10, false, nullptr, kCreate},
@@ -105,8 +105,8 @@ TEST_F(WaveTest, ChunkTable) {
 
 // Every cut and every changed byte of a valid file is read or refused safely.
 TEST_F(WaveTest, MutationsNeverCrash) {
-    const std::vector<uint8_t> good = RiffFile({FormatChunk(2, 16, 44100), Chunk{"LIST", Bytes(5)},
-                                                Chunk{"data", Bytes(16)}});
+    const std::vector<uint8_t> good = RiffFile({FormatChunk(2, 16, 44100), Chunk{"LIST", Counting(5)},
+                                                Chunk{"data", Counting(16)}});
     auto tryFile = [&](const std::vector<uint8_t>& f) {
         m_dir.WriteFile("m.wav", std::string(f.begin(), f.end()));
         DSBUFFER buffer = 0;
