@@ -245,7 +245,8 @@ TEST_F(MessageTest, ChoicesGoIntoTheReplayAndTheFlowVariable) {
         EXPECT_EQ(m_vars[0], k.word0) << k.gameType;
         EXPECT_EQ(m_vars[1], k.word1) << k.gameType;
         EXPECT_EQ(g_Replay.m_vecChoice, k.recorded) << k.gameType;
-        EXPECT_EQ(MessageTraced().at(1), "loop 1 1 3 '  yes   no   maybe'") << k.gameType;  // the window's three choices
+        // The window's three choices.
+        EXPECT_EQ(MessageTraced().at(1), "loop 1 1 3 '  yes   no   maybe'") << k.gameType;
     }
     // No choices on the window (none asked, or a timed window drops them):
     // nothing written, nothing recorded.

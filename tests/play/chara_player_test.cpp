@@ -612,7 +612,8 @@ TEST_F(PlayerTest, RunItemCommands) {
     // The item command table, its slots traced.
     const std::vector<ItemCmdFn> saved(std::begin(ItemCmdExecTable), std::end(ItemCmdExecTable));
     for (ItemCmdFn& slot : ItemCmdExecTable) slot = [](cChara& c, cEdFlowCmd& cmd) {
-        g_playerTrace.push_back("run " + std::to_string(cmd.m_nTime) + " " + std::to_string(cmd.m_vecParam.empty() ? -1 : cmd.m_vecParam[0]));
+        g_playerTrace.push_back("run " + std::to_string(cmd.m_nTime) + " " +
+                                std::to_string(cmd.m_vecParam.empty() ? -1 : cmd.m_vecParam[0]));
         if (cmd.m_nTime == 9) c.m_nHP = 0;
         const int r = results.empty() ? 0 : results.front();
         if (!results.empty()) results.erase(results.begin());

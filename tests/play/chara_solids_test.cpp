@@ -21,7 +21,8 @@ std::string g_solidsLog;  // "key:trigger/partner" of every event
 void LogSolids(const std::string& s) { g_solidsLog += (g_solidsLog.empty() ? "" : " ") + s; }
 
 void LogTrigger(cChara& c, int trigger, cChara* partner, int) {
-    LogSolids(std::to_string(c.m_nKey) + ":" + std::to_string(trigger) + (partner ? "/" + std::to_string(partner->m_nKey) : ""));
+    LogSolids(std::to_string(c.m_nKey) + ":" + std::to_string(trigger) +
+              (partner ? "/" + std::to_string(partner->m_nKey) : ""));
 }
 
 constexpr int kCharaKey = 1;

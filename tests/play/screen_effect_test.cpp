@@ -42,7 +42,8 @@ ScreenBlitOps RecordingScreenOps() {
     };
     o.bltStretch = [](DDSURFACEDATA* d, int x, int y, int w, int h, DDSURFACEDATA* s, int sx, int sy, int sw, int sh,
                       int f) {
-        LogEffect("stretch %s %d %d %d %d %s %d %d %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, sw, sh, f);
+        LogEffect("stretch %s %d %d %d %d %s %d %d %d %d %d", N(d).c_str(), x, y, w, h, N(s).c_str(), sx, sy, sw, sh,
+                  f);
         return 1;
     };
     o.fillRect = [](DDSURFACEDATA* d, int x, int y, int w, int h, uint32_t c) {
