@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const fs::path& p) {
+std::string FileText(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -65,31 +65,31 @@ TEST(TovaroIntegration, StartsHeadlessRefusesASecondInstanceAndClosesWithStatus0
     fs::path report = game / "Report_Game.txt";
     bool started = false;
     for (int i = 0; i < 1500 && !started; ++i) {
-        started = ReadWholeFile(report).rfind("App : ver 1000", 0) == 0 && fs::exists(runtime / "tovaro.lock") &&
-                  ReadWholeFile(runtime / "tovaro.lock") == std::to_string(first.pid) + "\n";
+        started = FileText(report).rfind("App : ver 1000", 0) == 0 && fs::exists(runtime / "tovaro.lock") &&
+                  FileText(runtime / "tovaro.lock") == std::to_string(first.pid) + "\n";
         if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(started) << ReadWholeFile(root / "first.err");
+    ASSERT_TRUE(started) << FileText(root / "first.err");
     // The start-up ran to its end: the display lines follow the device.
-    for (int i = 0; i < 1500 && ReadWholeFile(report).find("Mode : Window") == std::string::npos; ++i)
+    for (int i = 0; i < 1500 && FileText(report).find("Mode : Window") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(ReadWholeFile(report).find("Mode : Window"), std::string::npos) << ReadWholeFile(report);
-    EXPECT_NE(ReadWholeFile(report).find("OS : Linux"), std::string::npos);
+    EXPECT_NE(FileText(report).find("Mode : Window"), std::string::npos) << FileText(report);
+    EXPECT_NE(FileText(report).find("OS : Linux"), std::string::npos);
 
     // The second start finds the first; without a display the question takes
     // its default answer (No) and the new instance ends, leaving the first.
     Child second = Spawn({exe, game.string()}, runtime.string(), root / "second.err");
     ASSERT_GT(second.pid, 0);
     EXPECT_EQ(WaitExit(second.pid, 20000), 0);
-    EXPECT_NE(ReadWholeFile(root / "second.err").find("二重起動"), std::string::npos);
+    EXPECT_NE(FileText(root / "second.err").find("二重起動"), std::string::npos);
     EXPECT_EQ(waitpid(first.pid, nullptr, WNOHANG), 0);  // still running
 
     ASSERT_EQ(kill(first.pid, SIGTERM), 0);
     int status = WaitExit(first.pid, 20000);
     if (status == -1) kill(first.pid, SIGKILL);
-    EXPECT_EQ(status, 0) << ReadWholeFile(root / "first.err");
+    EXPECT_EQ(status, 0) << FileText(root / "first.err");
     // The close saved the window's place (32 bytes).
-    EXPECT_EQ(ReadWholeFile(game / "user_data" / "Window.dat").size(), 32u);
+    EXPECT_EQ(FileText(game / "user_data" / "Window.dat").size(), 32u);
 }
 
 // Without "System.ini" the player starts in Direct3D 32 bits full screen; the
@@ -113,14 +113,14 @@ TEST(TovaroIntegration, FullScreenStartWithoutSystemIniDrawsItsPictures) {
     Child c = Spawn({std::string(TOVARO_BINARY_DIR) + "/tovaro", game.string()}, runtime.string(), root / "fs.err");
     ASSERT_GT(c.pid, 0);
     fs::path report = game / "Report_Game.txt";
-    for (int i = 0; i < 1500 && ReadWholeFile(report).find("Mode : Fullscreen") == std::string::npos; ++i)
+    for (int i = 0; i < 1500 && FileText(report).find("Mode : Fullscreen") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
     ASSERT_EQ(kill(c.pid, SIGTERM), 0);
     int status = WaitExit(c.pid, 20000);
     if (status == -1) kill(c.pid, SIGKILL);
-    EXPECT_EQ(status, 0) << ReadWholeFile(root / "fs.err");
-    const std::string text = ReadWholeFile(report);
+    EXPECT_EQ(status, 0) << FileText(root / "fs.err");
+    const std::string text = FileText(report);
     EXPECT_NE(text.find("Mode : Fullscreen"), std::string::npos) << text;
     EXPECT_EQ(text.find(" Err"), std::string::npos) << text;
     fs::remove_all(root);
@@ -138,7 +138,7 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
     Child empty = Spawn({exe, (root / "empty").string()}, runtime.string(), root / "empty.err");
     ASSERT_GT(empty.pid, 0);
     EXPECT_EQ(WaitExit(empty.pid, 20000), 1);
-    EXPECT_NE(ReadWholeFile(root / "empty" / "Report_Game.txt").find(platform::Utf8ToCp932("「data」フォルダの作成に失敗")), std::string::npos);
+    EXPECT_NE(FileText(root / "empty" / "Report_Game.txt").find(platform::Utf8ToCp932("「data」フォルダの作成に失敗")), std::string::npos);
 
     // No report file can be made: the program ends at once with a message,
     // having built and destroyed its global objects without reading or
@@ -146,9 +146,9 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
     fs::create_directories(root / "noreport" / "Report_Game.txt");
     Child noreport = Spawn({exe, (root / "noreport").string()}, runtime.string(), root / "noreport.err");
     ASSERT_GT(noreport.pid, 0);
-    EXPECT_EQ(WaitExit(noreport.pid, 20000), 1) << ReadWholeFile(root / "noreport.err");
-    EXPECT_NE(ReadWholeFile(root / "noreport.err").find("Report_Game.txt を作成できません"), std::string::npos)
-        << ReadWholeFile(root / "noreport.err");
+    EXPECT_EQ(WaitExit(noreport.pid, 20000), 1) << FileText(root / "noreport.err");
+    EXPECT_NE(FileText(root / "noreport.err").find("Report_Game.txt を作成できません"), std::string::npos)
+        << FileText(root / "noreport.err");
     EXPECT_FALSE(fs::exists(root / "noreport" / "user_data"));
 
     // A game folder that is missing or is a file: a message naming it once,
@@ -166,8 +166,8 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
         Child c = Spawn({exe, game}, runtime.string(), root / "bad.err", "", start);
         ASSERT_GT(c.pid, 0);
         EXPECT_EQ(WaitExit(c.pid, 20000), 1);
-        const std::string err = ReadWholeFile(root / "bad.err");
-        const std::string reportText = platform::Cp932ToUtf8(ReadWholeFile(start / "Report_Game.txt"));
+        const std::string err = FileText(root / "bad.err");
+        const std::string reportText = platform::Cp932ToUtf8(FileText(start / "Report_Game.txt"));
         EXPECT_NE(err.find(b.message), std::string::npos) << err;
         EXPECT_NE(err.find("[エラー]"), std::string::npos) << err;  // the box, with no display to show it on
         EXPECT_NE(reportText.find(b.message), std::string::npos) << reportText;
@@ -187,11 +187,11 @@ TEST(TovaroIntegration, TestPlayTakesTheStagePathFromTheStartFolder) {
                     root / "tp.err", "", root);
     ASSERT_GT(c.pid, 0);
     const fs::path report = game / "Report_Game.txt";
-    for (int i = 0; i < 2000 && ReadWholeFile(report).find("Mode : Window") == std::string::npos; ++i)
+    for (int i = 0; i < 2000 && FileText(report).find("Mode : Window") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string text = platform::Cp932ToUtf8(ReadWholeFile(report));
-    EXPECT_NE(text.find("Mode : Window"), std::string::npos) << text << ReadWholeFile(root / "tp.err");
+    const std::string text = platform::Cp932ToUtf8(FileText(report));
+    EXPECT_NE(text.find("Mode : Window"), std::string::npos) << text << FileText(root / "tp.err");
     EXPECT_EQ(text.find("の読み込みに失敗"), std::string::npos) << text;
     EXPECT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << text;  // still running
     kill(c.pid, SIGTERM);
@@ -229,25 +229,25 @@ TEST(TovaroIntegration, DamagedWindowPlacementIsReportedKeptAndReplaced) {
         Child p = Spawn({run.exe, run.game.string()}, run.runtime.string(), run.root / "p.err");
         ASSERT_GT(p.pid, 0);
         const fs::path report = run.game / "Report_Game.txt";
-        for (int i = 0; i < 1500 && ReadWholeFile(report).find("Mode : Window") == std::string::npos; ++i)
+        for (int i = 0; i < 1500 && FileText(report).find("Mode : Window") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
         // While it runs: the reason in the report, the file not yet touched.
-        const std::string before = ReadWholeFile(report);
+        const std::string before = FileText(report);
         size_t lines = 0;
         for (size_t at = before.find("Window.dat"); at != std::string::npos; at = before.find("Window.dat", at + 1))
             ++lines;
         EXPECT_EQ(lines, c.damaged ? 1u : 0u) << before;
-        EXPECT_EQ(ReadWholeFile(run.game / "user_data" / "Window.dat"), c.file);
+        EXPECT_EQ(FileText(run.game / "user_data" / "Window.dat"), c.file);
         ASSERT_EQ(kill(p.pid, SIGTERM), 0);
         int status = WaitExit(p.pid, 20000);
         if (status == -1) kill(p.pid, SIGKILL);
-        EXPECT_EQ(status, 0) << ReadWholeFile(run.root / "p.err");
-        EXPECT_EQ(ReadWholeFile(run.game / "user_data" / "Window.dat"), le32s({1000, 5, c.x, c.y, 640, 480, 0, 0}));
+        EXPECT_EQ(status, 0) << FileText(run.root / "p.err");
+        EXPECT_EQ(FileText(run.game / "user_data" / "Window.dat"), le32s({1000, 5, c.x, c.y, 640, 480, 0, 0}));
         EXPECT_EQ(fs::exists(run.game / "user_data" / "Window.dat.damaged"), c.damaged);
         if (c.damaged) {
-            EXPECT_EQ(ReadWholeFile(run.game / "user_data" / "Window.dat.damaged"), c.file);
-            EXPECT_NE(ReadWholeFile(report).find("Window.dat.damaged"), std::string::npos) << ReadWholeFile(report);
+            EXPECT_EQ(FileText(run.game / "user_data" / "Window.dat.damaged"), c.file);
+            EXPECT_NE(FileText(report).find("Window.dat.damaged"), std::string::npos) << FileText(report);
         }
     }
 }

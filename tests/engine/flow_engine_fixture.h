@@ -22,11 +22,11 @@ struct Cmd {
     std::vector<int32_t> params = {};
 };
 
-// "step:tag" per executed command.
 // Flow IDs and a wait that logs its tag, shared by the flow tests.
 constexpr int kA = 1, kB = 2, kC = 3;
 inline Cmd Seq(int tag, int steps = 1) { return Cmd{CMD_WAIT, tag, steps, 0}; }
 
+// "step:tag" per executed command.
 inline std::vector<std::string> g_log;
 inline int g_step = 0;
 

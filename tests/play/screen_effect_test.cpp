@@ -207,8 +207,8 @@ TEST_F(ScreenEffectTest, ShakeSwingsAndReversesAtTheAmplitude) {
     g_effectLog.clear();
     m_scene.m_ScreenEffect.m_dOffset = 2.5;
     RunScreenEffect(m_scene, 1);
-    EXPECT_EQ(g_effectLog, (std::vector<std::string>{"blt S68 0 0 640 480 bb 0 0 0", "fill bb 0 0 3 480 16", "alpha 1",
-                                               "blt bb 2 0 640 480 S68 0 0 0", "alpha reset"}));
+    EXPECT_EQ(g_effectLog, (std::vector<std::string>{"blt S68 0 0 640 480 bb 0 0 0", "fill bb 0 0 3 480 16",
+                                                     "alpha 1", "blt bb 2 0 640 480 S68 0 0 0", "alpha reset"}));
     m_scene.m_ScreenEffect.m_dOffset = -2.5;
     g_effectLog.clear();
     RunScreenEffect(m_scene, 1);

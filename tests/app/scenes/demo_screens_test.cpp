@@ -56,16 +56,15 @@ private:
     std::vector<ScreenShare> m_vecScreens;
 };
 
-int SceneKind() { return g_SceneState.m_nSceneKind.load(); }
-cScenePlay* PlayScene() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
+cScenePlay* PlaySlotScene() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
 
 // Steps until `kind` runs `state` (at most `limit` frames).
 bool StepUntilKind(DemoRun& run, int kind, int state, int limit = 600) {
     for (int i = 0; i < limit; ++i) {
-        if (SceneKind() == kind && run.State() == state) return true;
+        if (Kind() == kind && run.State() == state) return true;
         run.Step();
     }
-    return SceneKind() == kind && run.State() == state;
+    return Kind() == kind && run.State() == state;
 }
 
 void ChooseTitleRow(DemoRun& run, int action) {
@@ -115,7 +114,7 @@ void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
     }
     run.Release();
     ASSERT_EQ(run.State(), CSCENEPLAY_STAGEEND);
-    for (int i = 0; i < 300 && PlayScene()->m_nStateFrames < 200; ++i) run.Step();
+    for (int i = 0; i < 300 && PlaySlotScene()->m_nStateFrames < 200; ++i) run.Step();
     run.Step();
     walk.Look(run, "stage_clear");
     run.Tap(kKeyDecide);

@@ -336,5 +336,6 @@ private:
 };
 
 inline const MenuCursorPos& Cursor() { return g_MenuCursor.Cur(); }
+inline int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
 }  // namespace scenetest

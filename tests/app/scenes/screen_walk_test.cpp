@@ -117,7 +117,6 @@ uint32_t ShownPaletteColour(int i) {
     return uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
 }
 
-int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
 // The reading of the walk's clock at the start of every frame: a vertical
 // blank (blanks fall at whole multiples of 1000 / 60 ms).

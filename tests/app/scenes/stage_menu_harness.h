@@ -100,7 +100,6 @@ public:
     std::vector<PlayVisit> m_plays;
 };
 
-inline int Kind() { return g_SceneState.m_nSceneKind.load(); }
 
 // The title's cursor moved to the row of an action and decided.
 inline void ChooseTitleItem(DemoRun& run, int action) {

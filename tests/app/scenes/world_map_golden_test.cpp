@@ -145,13 +145,12 @@ TEST(WorldMapGolden, TransparentColourOfTheBackPictureOnDirect3D) {
     EXPECT_EQ(Golden("world_map_keyed_d3d32.png", frame), "");
 }
 
-int CurrentKind() { return g_SceneState.m_nSceneKind.load(); }
 
 TEST(WorldMapWalk, TitleNewGameStageMapMenuAndBackToTheTitle) {
     MapRun run;
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.StepUntilState(1));
-    ASSERT_EQ(CurrentKind(), SCENE_TITLE);
+    ASSERT_EQ(Kind(), SCENE_TITLE);
     run.Tap(kKeyDecide);  // new game
     run.Step();
     run.Tap(kKeyDecide);  // slot 1

@@ -15,7 +15,6 @@
 
 namespace scenetest {
 
-
 // One start of the play kind: the kind it came from, the progress and the
 // stage file loaded.
 struct StoryVisit {
@@ -169,6 +168,5 @@ public:
     std::vector<StoryVisit> m_plays;
     PlayOutcome m_outcome = ClearWith(100);
 };
-
 
 }  // namespace scenetest

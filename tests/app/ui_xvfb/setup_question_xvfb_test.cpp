@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadWholeFile(const fs::path& p) {
+std::string FileText(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -84,7 +84,7 @@ struct Game {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::string Report() const { return ReadWholeFile(game / "Report_Game.txt"); }
+    std::string Report() const { return FileText(game / "Report_Game.txt"); }
 };
 
 // The player on the game's folder with the display, SDL_VIDEODRIVER named
@@ -327,7 +327,7 @@ TEST(SetupQuestionXvfb, APlayerStartedBeforeItsServerAnswersAsksOnceItDoes) {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
         if (!serverRan) GTEST_SKIP() << "display " << display << " was taken meanwhile";
-        EXPECT_TRUE(asked) << ReadWholeFile(g.root / "err.txt") << g.Report();
+        EXPECT_TRUE(asked) << FileText(g.root / "err.txt") << g.Report();
     }
 }
 
@@ -361,7 +361,7 @@ TEST(SetupQuestionXvfb, EveryStartInARowAsksThoughTheServerRefusesItsFirstConnec
         std::string ended;
         const bool asked = Asks(player, server.Display(), 30, &ended);
         End(player);
-        EXPECT_TRUE(asked) << ended << ReadWholeFile(g.root / "err.txt") << g.Report();
+        EXPECT_TRUE(asked) << ended << FileText(g.root / "err.txt") << g.Report();
         EXPECT_GE(busy.Refused() - refusedBefore, s.refusals);
     }
 }
@@ -380,7 +380,7 @@ TEST(SetupQuestionXvfb, ATestsPlayerLoadsNoOpenGl) {
     std::string ended;
     const bool asked = Asks(player, server.Display(), 30, &ended);
     std::string loaded;
-    std::istringstream maps(ReadWholeFile("/proc/" + std::to_string(player) + "/maps"));
+    std::istringstream maps(FileText("/proc/" + std::to_string(player) + "/maps"));
     for (std::string line; std::getline(maps, line);) {
         const std::string file = line.substr(line.rfind('/') == std::string::npos ? line.size() : line.rfind('/') + 1);
         for (const char* gl : {"libGL.", "libGLX", "libEGL", "libOpenGL", "_dri.so", "libgallium"})
@@ -390,6 +390,6 @@ TEST(SetupQuestionXvfb, ATestsPlayerLoadsNoOpenGl) {
             }
     }
     End(player);
-    ASSERT_TRUE(asked) << ended << ReadWholeFile(g.root / "err.txt");
+    ASSERT_TRUE(asked) << ended << FileText(g.root / "err.txt");
     EXPECT_EQ(loaded, "");
 }
