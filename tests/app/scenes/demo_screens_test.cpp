@@ -58,22 +58,6 @@ private:
 
 cScenePlay* PlaySlotScene() { return dynamic_cast<cScenePlay*>(g_SceneManager.SceneOf(SCENE_PLAY)); }
 
-// Steps until `kind` runs `state` (at most `limit` frames).
-bool StepUntilKind(DemoRun& run, int kind, int state, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-        if (Kind() == kind && run.State() == state) return true;
-        run.Step();
-    }
-    return Kind() == kind && run.State() == state;
-}
-
-void ChooseTitleRow(DemoRun& run, int action) {
-    ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
-    for (int i = 0; i < 10 && g_MenuCursor.Cur().m_nY != action; ++i) run.Tap(platform::VK_DOWN);
-    ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
-    run.Tap(kKeyDecide);
-}
-
 // The story: the slot lists, the map with its question and ranking panel,
 // the first stage played to its clear with the in-game menu on the way,
 // and the map menu.
@@ -86,7 +70,7 @@ void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
     run.Step();
     walk.Look(run, "slots_new");
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntilKind(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_WORLDMAP, 1));
     run.Step();
     walk.Look(run, "world_map");
     run.Tap(platform::VK_RIGHT);  // onto the first stage: its question
@@ -97,7 +81,7 @@ void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
     walk.Look(run, "world_map_ranking");
     run.Tap(platform::VK_UP);
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntilKind(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     run.Step(30);
     walk.Look(run, "stage");
     run.Tap(platform::VK_SPACE);
@@ -118,9 +102,9 @@ void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
     run.Step();
     walk.Look(run, "stage_clear");
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntilKind(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_WORLDMAP, 1));
     run.Tap(kKeyCancel);
-    ASSERT_TRUE(StepUntilKind(run, SCENE_MAPMENU, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_MAPMENU, 1));
     run.Step();
     walk.Look(run, "map_menu");
     for (int i = 0; i < 3; ++i) run.Tap(platform::VK_DOWN);
@@ -135,7 +119,7 @@ void WalkStory(DemoRun& run, ColourKeyWalk& walk) {
 // (with the replay of the clear above) and the options.
 void WalkMenus(DemoRun& run, ColourKeyWalk& walk) {
     ChooseTitleRow(run, TITLE_CHALLENGE);
-    ASSERT_TRUE(StepUntilKind(run, SCENE_STAGESELECT, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_STAGESELECT, 1));
     run.Step();
     walk.Look(run, "stage_select");
     run.Tap(kKeyButton4);
@@ -147,12 +131,12 @@ void WalkMenus(DemoRun& run, ColourKeyWalk& walk) {
                          : action == TITLE_REPLAY ? SCENE_REPLAYLIST
                                                   : SCENE_OPTIONS;
         ChooseTitleRow(run, action);
-        ASSERT_TRUE(StepUntilKind(run, kind, 1));
+        ASSERT_TRUE(StepUntilScene(run, kind, 1));
         run.Step(2);
         walk.Look(run, kind == SCENE_STAGELIST ? "stage_list" : kind == SCENE_REPLAYLIST ? "replay_list" : "options");
         run.Tap(kKeyCancel);
     }
-    ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
 }
 
 TEST(DemoScreens, NoScreenOfEitherDemoShowsTheColourKey) {
@@ -165,7 +149,7 @@ TEST(DemoScreens, NoScreenOfEitherDemoShowsTheColourKey) {
         ResetSceneFactories();  // the program's own scenes
         ScopedMainWindow window;
         ColourKeyWalk walk(english);
-        ASSERT_TRUE(StepUntilKind(run, SCENE_TITLE, 1));
+        ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
         run.Step();
         walk.Look(run, "title");
         WalkStory(run, walk);

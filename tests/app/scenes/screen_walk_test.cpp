@@ -117,7 +117,6 @@ uint32_t ShownPaletteColour(int i) {
     return uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
 }
 
-
 // The reading of the walk's clock at the start of every frame: a vertical
 // blank (blanks fall at whole multiples of 1000 / 60 ms).
 constexpr uint32_t kWalkClock = 100000;
@@ -349,35 +348,19 @@ private:
     std::set<std::string> m_windowFaults;  // the windows already found outside
 };
 
-// Steps until `kind` runs `state` (at most `limit` frames).
-bool StepUntil(DemoRun& run, int kind, int state, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-        if (Kind() == kind && run.State() == state) return true;
-        run.Step();
-    }
-    return Kind() == kind && run.State() == state;
-}
-
-void ChooseTitle(DemoRun& run, int action) {
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
-    for (int i = 0; i < 10 && g_MenuCursor.Cur().m_nY != action; ++i) run.Tap(platform::VK_DOWN);
-    ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
-    run.Tap(kKeyDecide);
-}
-
 // The story: the slot lists, the map with its question and ranking panel,
 // the first stage to its clear with the in-game menu on the way, and the
 // map menu with its question.
 void WalkStory(DemoRun& run, Walk& walk) {
-    ChooseTitle(run, TITLE_CONTINUE);
+    ChooseTitleRow(run, TITLE_CONTINUE);
     run.Step();
     walk.Look(run, "slots_continue");
     run.Tap(kKeyCancel);
-    ChooseTitle(run, TITLE_NEWGAME);
+    ChooseTitleRow(run, TITLE_NEWGAME);
     run.Step();
     walk.Look(run, "slots_new");
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_WORLDMAP, 1));
     run.Step();
     walk.Look(run, "world_map");
     run.Tap(platform::VK_RIGHT);  // onto the first stage: its question
@@ -388,7 +371,7 @@ void WalkStory(DemoRun& run, Walk& walk) {
     run.Tap(platform::VK_UP);
     run.Tap(kKeyDecide);
     See(Sight::kHeadless);
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     ExpectWalkSeed("the Meadow from the map");
     run.Step(29);
     See(Sight::kShown);
@@ -416,9 +399,9 @@ void WalkStory(DemoRun& run, Walk& walk) {
     walk.Look(run, "meadow_clear");
     See(Sight::kHeadless);
     run.Tap(kKeyDecide);
-    ASSERT_TRUE(StepUntil(run, SCENE_WORLDMAP, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_WORLDMAP, 1));
     run.Tap(kKeyCancel);
-    ASSERT_TRUE(StepUntil(run, SCENE_MAPMENU, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_MAPMENU, 1));
     See(Sight::kShown);
     run.Step();
     walk.Look(run, "map_menu");
@@ -433,8 +416,8 @@ void WalkStory(DemoRun& run, Walk& walk) {
 // The stage select with its ranking panel, the stage list, the replay list
 // (with the Meadow's replay) and the replay played back, and the options.
 void WalkMenus(DemoRun& run, Walk& walk) {
-    ChooseTitle(run, TITLE_CHALLENGE);
-    ASSERT_TRUE(StepUntil(run, SCENE_STAGESELECT, 1));
+    ChooseTitleRow(run, TITLE_CHALLENGE);
+    ASSERT_TRUE(StepUntilScene(run, SCENE_STAGESELECT, 1));
     run.Step();
     walk.Look(run, "stage_select");
     run.Tap(kKeyButton4);
@@ -445,8 +428,8 @@ void WalkMenus(DemoRun& run, Walk& walk) {
         const int kind = action == TITLE_FREE     ? SCENE_STAGELIST
                          : action == TITLE_REPLAY ? SCENE_REPLAYLIST
                                                   : SCENE_OPTIONS;
-        ChooseTitle(run, action);
-        ASSERT_TRUE(StepUntil(run, kind, 1));
+        ChooseTitleRow(run, action);
+        ASSERT_TRUE(StepUntilScene(run, kind, 1));
         run.Step(2);
         walk.Look(run, kind == SCENE_STAGELIST ? "stage_list" : kind == SCENE_REPLAYLIST ? "replay_list" : "options");
         if (kind != SCENE_REPLAYLIST) {
@@ -457,7 +440,7 @@ void WalkMenus(DemoRun& run, Walk& walk) {
         // of it to the title.
         run.Tap(kKeyDecide);
         See(Sight::kHeadless);
-        ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+        ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY));
         run.Step(59);
         See(Sight::kShown);
         run.Step();
@@ -468,13 +451,13 @@ void WalkMenus(DemoRun& run, Walk& walk) {
         run.Tap(platform::VK_UP);
         run.Tap(kKeyDecide);
     }
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
 }
 
 // Starts the stage whose file name begins with `stem` from the stage list.
 void StartFromStageList(DemoRun& run, const std::string& stem, Sight sight = Sight::kHeadless) {
-    ChooseTitle(run, TITLE_FREE);
-    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    ChooseTitleRow(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntilScene(run, SCENE_STAGELIST, 1));
     int row = -1;
     for (size_t i = 0; i < g_StageFiles.size(); ++i)
         if (g_StageFiles.at(static_cast<long long>(i)).m_strFileName.rfind(stem + ".", 0) == 0) row = static_cast<int>(i);
@@ -483,7 +466,7 @@ void StartFromStageList(DemoRun& run, const std::string& stem, Sight sight = Sig
     ASSERT_EQ(g_MenuCursor.Cur().m_nY, row);
     run.Tap(kKeyDecide);
     See(sight);
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     ExpectWalkSeed(stem + " from the stage list");
 }
 
@@ -690,7 +673,7 @@ void WalkStage(DemoRun& run, Walk& walk, const StageWalk& stage) {
     ASSERT_EQ(run.State(), CSCENEPLAY_MENU) << stage.stem;
     tap(platform::VK_DOWN);
     tap(kKeyDecide);  // restart the stage
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY)) << stage.stem << ": no play after the restart";
+    ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY)) << stage.stem << ": no play after the restart";
     ASSERT_NE(g_Stage.m_strPath.find(stage.stem), std::string::npos) << g_Stage.m_strPath;
     ExpectWalkSeed(std::string(stage.stem) + " restarted");
     keys.m_bMiss = true;
@@ -764,15 +747,15 @@ void WalkMiss(DemoRun& run, Walk& walk, const Family& family) {
 // a key in playback too, and is answered as in the Theatre's part), and
 // every frame of the play kept to the window rule.
 void WalkTheatreReplay(DemoRun& run, Walk& walk) {
-    ChooseTitle(run, TITLE_REPLAY);
-    ASSERT_TRUE(StepUntil(run, SCENE_REPLAYLIST, 1));
+    ChooseTitleRow(run, TITLE_REPLAY);
+    ASSERT_TRUE(StepUntilScene(run, SCENE_REPLAYLIST, 1));
     run.Step(2);
     ASSERT_EQ(g_MenuCursor.Cur().m_nY, 0);
     run.Tap(kKeyDecide);
     // The Theatre lights and shows pictures once where they open: every
     // frame is drawn up to the choice.
     See(Sight::kDrawn);
-    ASSERT_TRUE(StepUntil(run, SCENE_PLAY, CSCENEPLAY_PLAY));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_PLAY, CSCENEPLAY_PLAY));
     ASSERT_NE(g_Stage.m_strPath.find("Theatre"), std::string::npos) << g_Stage.m_strPath;
     StageKeys keys(false, Sight::kDrawn);
     keys.m_bLive = false;
@@ -797,11 +780,11 @@ void WalkTheatreReplay(DemoRun& run, Walk& walk) {
 
 // The English demo: its title, the stage list and the Meadow's start.
 void WalkEnglish(DemoRun& run, Walk& walk) {
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
     run.Step();
     walk.Look(run, "en_title");
-    ChooseTitle(run, TITLE_FREE);
-    ASSERT_TRUE(StepUntil(run, SCENE_STAGELIST, 1));
+    ChooseTitleRow(run, TITLE_FREE);
+    ASSERT_TRUE(StepUntilScene(run, SCENE_STAGELIST, 1));
     run.Step(2);
     walk.Look(run, "en_stage_list");
     run.Tap(kKeyCancel);
@@ -841,7 +824,7 @@ const std::vector<Part>& Parts() {
     static const std::vector<Part> parts = {
         {"story",
          [](DemoRun& run, Walk& walk, const Family&) {
-             ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+             ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
              run.Step();
              walk.Look(run, "title");
              WalkStory(run, walk);
@@ -908,7 +891,7 @@ TEST_P(ScreenWalk, EveryScreenMatchesItsGoldenAndTheRules) {
     ScopedMainWindow window;
     ScopedSight sight;
     Walk walk(f);
-    ASSERT_TRUE(StepUntil(run, SCENE_TITLE, 1));
+    ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
     part.walk(run, walk, f);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(walk.Faults(), "");

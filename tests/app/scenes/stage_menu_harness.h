@@ -100,11 +100,28 @@ public:
     std::vector<PlayVisit> m_plays;
 };
 
-
 // The title's cursor moved to the row of an action and decided.
 inline void ChooseTitleItem(DemoRun& run, int action) {
     ASSERT_TRUE(run.StepUntilState(1));
     for (int i = 0; i < action; ++i) run.Tap(platform::VK_DOWN);
+    ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
+    run.Tap(kKeyDecide);
+}
+
+// Steps until `kind` runs `state` (at most `limit` frames).
+inline bool StepUntilScene(DemoRun& run, int kind, int state, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+        if (Kind() == kind && run.State() == state) return true;
+        run.Step();
+    }
+    return Kind() == kind && run.State() == state;
+}
+
+// The title's cursor moved down to the row of an action from wherever it
+// stands, and decided.
+inline void ChooseTitleRow(DemoRun& run, int action) {
+    ASSERT_TRUE(StepUntilScene(run, SCENE_TITLE, 1));
+    for (int i = 0; i < 10 && g_MenuCursor.Cur().m_nY != action; ++i) run.Tap(platform::VK_DOWN);
     ASSERT_EQ(g_MenuCursor.Cur().m_nY, action);
     run.Tap(kKeyDecide);
 }

@@ -14,11 +14,6 @@ namespace {
 
 using namespace scenetest;
 
-std::string Golden(const std::string& name, const std::vector<uint32_t>& frame) {
-    if (frame.size() != 640u * 480u) return "no frame shown";
-    return texttest::CompareGoldenIn("tests/app/scenes/golden", name, 640, 480, frame);
-}
-
 std::string Lang(const std::string& name, bool english) { return name + (english ? "_en.png" : "_ja.png"); }
 
 StartOptions MapOptions(bool english) {
@@ -144,7 +139,6 @@ TEST(WorldMapGolden, TransparentColourOfTheBackPictureOnDirect3D) {
     EXPECT_EQ(frame[size_t(224 + 80) * 640 + 288 + 100] & 0xFFFFFF, 0x306090u) << "the picture shows";
     EXPECT_EQ(Golden("world_map_keyed_d3d32.png", frame), "");
 }
-
 
 TEST(WorldMapWalk, TitleNewGameStageMapMenuAndBackToTheTitle) {
     MapRun run;
