@@ -322,7 +322,7 @@ TEST_F(GfxTest, BitmapsAskingForTooMuchAreRefusedByName) {
         std::vector<uint8_t> bytes;
         const char* reason;  // null: loads
     } cases[] = {
-        {"bmp\DeepRuns.bmp", deepRuns,
+        {"bmp\\DeepRuns.bmp", deepRuns,
          "the header asks for 16144 x 9995 pixels of 32 bits in 8-bit runs, which the file's 54 bytes cannot hold"},
         {"bmp\\Wide.bmp", indexed(16385, 1), "the header asks for 16385 x 1 pixels, more than 16384 x 16384"},
         {"bmp\\Widest.bmp", indexed(16384, 1), nullptr},
