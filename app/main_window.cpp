@@ -12,6 +12,7 @@
 #include "frontend/ui/dialog.h"
 #include "frontend/ui/file_select_dialog.h"
 #include "frontend/ui/message_dialog.h"
+#include "frontend/ui/own_window_box.h"
 #include "media/gfx/dd_blit.h"
 #include "media/gfx/dd_init.h"
 #include "media/media_services.h"
@@ -64,10 +65,23 @@ void RunDialog(bool& flag, F&& f) {
 
 std::function<int(const std::string&, const std::string&, int)> g_showOnMain;
 
+}  // namespace
+
+int ShowBoxOfItsOwn(const std::string& text, const std::string& caption, int type) {
+    const platform::cVideoForABox video;
+    int r = video.Shows() ? ui::UiMessageBoxInItsOwnWindow(text, caption, type) : -1;
+    // No font to draw with or no window: the desktop's box, and without a
+    // display the text on stderr.
+    if (r < 0) r = platform::ShowWindowMessageBox(text, caption, type, nullptr);
+    return r;
+}
+
+namespace {
+
 // Once the game window is on the desktop a box is drawn in it, over the
 // game's frame, as the program's dialogs are: a desktop box given the window
 // as its parent is not placed over it by every window manager. Before the
-// window shows (and on a driver that shows nothing) it is the desktop's box.
+// window shows it is the same box in a window of its own (ShowBoxOfItsOwn).
 bool BoxInTheGameWindow() {
     return g_MainWindow.m_hWnd && g_MainWindow.m_hWnd->Shown() && !platform::VideoShowsNothing();
 }
@@ -84,7 +98,7 @@ int ShowBoxOnMainThread(const std::string& text, const std::string& caption, int
         r = g_showOnMain(text, caption, type);
     } else {
         if (BoxInTheGameWindow()) r = ui::UiMessageBox(text, caption, type);
-        if (r < 0) r = platform::ShowWindowMessageBox(text, caption, type, g_MainWindow.m_hWnd);
+        if (r < 0) r = ShowBoxOfItsOwn(text, caption, type);
     }
     if (dialogMode) EndDialogMode();
     ResumeAllThreads();

@@ -105,8 +105,15 @@ bool CloseNeedsConfirmation(int closing, int freeStage, int editorTest, int wind
 void NotifyEditorStarted();
 void NotifyEditorExit(int value);
 
+// A box on the main thread while the game window is not on the screen: the
+// program's own box in a window of its own, centred on the screen (the video
+// system started for it when it is not up). Without a display its text goes
+// to stderr and the default answer comes back.
+int ShowBoxOfItsOwn(const std::string& text, const std::string& caption, int type);
+
 // Installs the close poster, the request wake-up, the frame notification and
 // the message-box routing through the main thread. `showOnMain` shows a box on
-// the main thread (empty: the system's box owned by the window; tests capture).
+// the main thread (empty: in the game window once it shows, else one of its
+// own; tests capture).
 void InstallMainThreadServices(
     std::function<int(const std::string& text, const std::string& caption, int type)> showOnMain = {});

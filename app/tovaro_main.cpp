@@ -199,6 +199,10 @@ int main(int argc, char** argv) {
         default:
             break;
     }
+    // Until the main thread's services route them, boxes are the program's
+    // own too, in a window of their own.
+    static platform::cMessageBoxFn ownBoxes(ShowBoxOfItsOwn);
+    Service<platform::IMessageBox>::Install(&ownBoxes);
     const bool testPlay = args.form == Args::Form::TestPlay;
     // The stage file of a test play is where the user started.
     if (testPlay && !args.startFile.empty()) g_strStartFile = StartFileFromCommandLine(args.startFile);

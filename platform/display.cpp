@@ -91,6 +91,22 @@ bool StartVideo() {
 
 void EndVideo() { SDL_Quit(); }
 
+cVideoForABox::cVideoForABox() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Without a display named there is nobody to show a box to.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (!(x11 && *x11) && !(wayland && *wayland)) return;
+        if (!StartVideo()) return;
+        m_bStarted = true;
+    }
+    m_bShows = !VideoShowsNothing();
+}
+
+cVideoForABox::~cVideoForABox() {
+    if (m_bStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 bool VideoShowsNothing() {
     const char* d = SDL_GetCurrentVideoDriver();
     return !d || DriverShowsNothing(d);

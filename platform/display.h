@@ -28,6 +28,23 @@ void EndVideo();
 // the dummy or offscreen driver).
 bool VideoShowsNothing();
 
+// The video system for a box shown while the program's own may not be up
+// (a failure before the window is made): started for the box when it is
+// not, and ended again with the scope, which ends only what it started.
+class cVideoForABox {
+public:
+    cVideoForABox();
+    ~cVideoForABox();
+    cVideoForABox(const cVideoForABox&) = delete;
+    cVideoForABox& operator=(const cVideoForABox&) = delete;
+    // The video system is up and shows on a display.
+    bool Shows() const { return m_bShows; }
+
+private:
+    bool m_bStarted = false;
+    bool m_bShows = false;
+};
+
 // Frees what the video system keeps for a thread it did not start (its
 // error text); a thread calls it as it ends.
 void ReleaseThreadData();

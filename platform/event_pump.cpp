@@ -31,8 +31,12 @@ int WakeFd() {
     std::call_once(g_wakeFdOnce, [] { g_nWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); });
     return g_nWakeFd;
 }
-// The window whose X connection a wait looks at (the program's window).
+// The window whose X connection a wait looks at: the newest window of the
+// program that still exists (a box's own window, shown while the game's
+// window is hidden, then the game's window again).
 std::atomic<SDL_Window*> g_waitWindow{nullptr};
+std::mutex g_waitWindowsMutex;
+std::vector<SDL_Window*> g_waitWindows;
 // Events SDL queues by itself (a quit on a signal, devices coming and
 // going) are seen when the time is up, so even an endless wait looks again
 // now and then; open joysticks are read as often as SDL's own wait would.
@@ -82,10 +86,15 @@ int WaitOnDesktop(SDL_Event& e, int timeoutMs) {
 
 }  // namespace
 
-void SetWaitWindow(SDL_Window* window) { g_waitWindow = window; }
+void SetWaitWindow(SDL_Window* window) {
+    std::lock_guard<std::mutex> lock(g_waitWindowsMutex);
+    g_waitWindows.push_back(window);
+    g_waitWindow = window;
+}
 void ForgetWaitWindow(SDL_Window* window) {
-    SDL_Window* expected = window;
-    g_waitWindow.compare_exchange_strong(expected, nullptr);
+    std::lock_guard<std::mutex> lock(g_waitWindowsMutex);
+    std::erase(g_waitWindows, window);
+    g_waitWindow = g_waitWindows.empty() ? nullptr : g_waitWindows.back();
 }
 
 void AddSdlEventObserver(std::function<void(const SDL_Event&)> observer) {
@@ -115,12 +124,10 @@ uint32_t ProgramEventType() {
     return g_nEventType;
 }
 
-bool PushProgramEvent(UserEvent kind) {
-    uint32_t type = ProgramEventType();
-    if (type == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return false;
-    SDL_Event e{};
-    e.type = type;
-    e.user.code = static_cast<Sint32>(kind);
+namespace {
+
+// Queues an event and wakes the waits.
+bool PushAndWake(SDL_Event& e) {
     const bool pushed = SDL_PushEvent(&e) == 1;
     {
         std::lock_guard<std::mutex> lock(g_wakeMutex);
@@ -134,6 +141,24 @@ bool PushProgramEvent(UserEvent kind) {
         }
     }
     return pushed;
+}
+
+}  // namespace
+
+bool PushProgramEvent(UserEvent kind) {
+    uint32_t type = ProgramEventType();
+    if (type == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = static_cast<Sint32>(kind);
+    return PushAndWake(e);
+}
+
+bool PushQuitEvent() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return PushAndWake(e);
 }
 
 bool WaitSdlEventLooking(SDL_Event& e, int timeoutMs) {

@@ -23,8 +23,8 @@ bool WaitSdlEvent(SDL_Event& e, int timeoutMs);
 // The same, where the dummy and offscreen drivers look at the queue every
 // millisecond (SDL's own wait).
 bool WaitSdlEventLooking(SDL_Event& e, int timeoutMs);
-// The window whose desktop connection the waits look at (the program's
-// window, from its making to its end).
+// The windows whose desktop connection the waits look at (each window of the
+// program, from its making to its end; the newest one that is left).
 void SetWaitWindow(SDL_Window* window);
 void ForgetWaitWindow(SDL_Window* window);
 

@@ -14,6 +14,9 @@ enum class UserEvent : int32_t { Close = 1, Request = 2, Frame = 3 };
 uint32_t ProgramEventType();
 // Thread-safe; false when the event queue is not available.
 bool PushProgramEvent(UserEvent kind);
+// A quit request (as SIGINT / SIGTERM give) again, for the loops after the
+// one that took it. Thread-safe; false when the event queue is not available.
+bool PushQuitEvent();
 
 struct Event {
     enum class Kind : uint8_t {

@@ -7,10 +7,35 @@
 #include "platform/sdl_window.h"
 #include "platform/x11_desktop.h"
 
+#include <string>
+
 namespace platform {
 
+namespace {
+
+SDL_Window* CreateSdlWindow(int x, int y, int width, int height, Uint32 flags, const char* x11Type) {
+    // The type a window manager reads as the window is made.
+    const char* hint = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+    const std::string before = hint ? hint : "";
+    if (x11Type) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, x11Type);
+    SDL_Window* w = SDL_CreateWindow("", x, y, width, height, flags);
+    if (x11Type) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, hint ? before.c_str() : nullptr);
+    return w;
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Create(int x, int y, int width, int height) {
-    SDL_Window* w = SDL_CreateWindow("", x, y, width, height, SDL_WINDOW_HIDDEN);
+    return Make(CreateSdlWindow(x, y, width, height, SDL_WINDOW_HIDDEN, nullptr), width, height);
+}
+
+std::unique_ptr<Window> Window::CreateBox(int width, int height) {
+    return Make(CreateSdlWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS, "_NET_WM_WINDOW_TYPE_DIALOG"),
+                width, height);
+}
+
+std::unique_ptr<Window> Window::Make(SDL_Window* w, int width, int height) {
     if (!w) return nullptr;
     auto parts = std::make_unique<Parts>();
     parts->window = w;
@@ -43,6 +68,12 @@ uint32_t Window::Id() const { return SDL_GetWindowID(m_parts->window); }
 bool Window::HasRenderer() const { return m_parts->texture != nullptr; }
 
 void Window::Show() { SDL_ShowWindow(m_parts->window); }
+void Window::TakeInputFocus() {
+    SDL_RaiseWindow(m_parts->window);
+    // Where no window manager hands out the focus, the keyboard would go to
+    // whatever window the pointer is over.
+    SDL_SetWindowInputFocus(m_parts->window);
+}
 void Window::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(m_parts->window, utf8.c_str()); }
 void Window::SetFullScreen(bool on) {
     // Full screen is the window manager's to give. Where none runs, SDL would

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace platform {
 
 struct WindowRect {
@@ -17,6 +19,10 @@ public:
     // A hidden window of the given client size at (x, y) with an empty
     // caption; frames of width x height. Null when it cannot be made.
     static std::unique_ptr<Window> Create(int x, int y, int width, int height);
+    // A hidden window for a box of the program's own, centred on the screen,
+    // of the box's size and frame size: without the desktop's frame (the box
+    // draws its own caption and edges), a dialog to a window manager.
+    static std::unique_ptr<Window> CreateBox(int width, int height);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -28,6 +34,8 @@ public:
     bool HasRenderer() const;
 
     void Show();
+    // Raised over the other windows and given the keyboard.
+    void TakeInputFocus();
     void SetTitle(const std::string& utf8);
     void SetFullScreen(bool on);  // the desktop's size
     void SetResizable();
@@ -59,6 +67,7 @@ public:
 
 private:
     explicit Window(std::unique_ptr<Parts> parts);
+    static std::unique_ptr<Window> Make(SDL_Window* w, int width, int height);
     std::unique_ptr<Parts> m_parts;
 };
 

@@ -1,9 +1,12 @@
 # Installs the Debian packages the player needs, when some are missing, and
 # on request clang with its sanitizer and libFuzzer runtimes. Sourced by
-# scripts/play, scripts/test and scripts/fuzz.
+# scripts/play, scripts/test and scripts/fuzz. Xvfb, xdotool, the X tools,
+# openbox and xfonts-base (an X server's core fonts, a Japanese one among
+# them) are the tests' own: they show the player on a desktop with and
+# without them.
 TOVARO_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libsdl2-dev libsdl2-image-dev libfreetype-dev libfontconfig-dev libpng-dev libvorbis-dev \
-libfluidsynth-dev timgm6mb-soundfont fonts-ipafont-gothic xvfb xdotool x11-apps x11-utils openbox"
+libfluidsynth-dev timgm6mb-soundfont fonts-ipafont-gothic xvfb xdotool x11-apps x11-utils openbox xfonts-base"
 
 tovaro_install_deps() {
   tovaro_install_packages $TOVARO_PACKAGES

@@ -76,6 +76,8 @@ void HandleEvent(cDialogWindow& win, const platform::Event& e, Swallowed& sw) {
     }
     platform::NotifyEventObservers(e);
     const platform::Window* main = DialogHostWindow();
+    int fx = e.x, fy = e.y;
+    if (cDialogHost* host = DialogHost()) host->WindowToFrame(fx, fy);
     switch (e.kind) {
         case Kind::Quit:
             NoteQuitSignal();
@@ -104,13 +106,13 @@ void HandleEvent(cDialogWindow& win, const platform::Event& e, Swallowed& sw) {
             win.TextEditing(e.text.c_str());
             break;
         case Kind::MouseDown:
-            if (e.button == platform::Event::Button::Left) win.MouseDown(e.x, e.y, e.clicks >= 2);
+            if (e.button == platform::Event::Button::Left) win.MouseDown(fx, fy, e.clicks >= 2);
             break;
         case Kind::MouseUp:
-            if (e.button == platform::Event::Button::Left) win.MouseUp(e.x, e.y);
+            if (e.button == platform::Event::Button::Left) win.MouseUp(fx, fy);
             break;
         case Kind::MouseMotion:
-            win.MouseMove(e.x, e.y);
+            win.MouseMove(fx, fy);
             break;
         case Kind::MouseWheel:
             win.MouseWheel(e.wheel);
@@ -205,6 +207,7 @@ int OpenDialogCount() { return static_cast<int>(g_session.stack.size()); }
 
 void NoteQuitSignal() { g_bQuitSignal = true; }
 bool TakeQuitSignal() { return g_bQuitSignal.exchange(false); }
+bool LastDialogEndedOnASignal() { return g_session.signalled; }
 
 cDialog::cDialog(int templateId, cWindow* owner, DlgProc proc) : m_lpOwner(owner) {
     m_bDialog = 1;

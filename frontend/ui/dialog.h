@@ -77,6 +77,9 @@ int OpenDialogCount();
 // confirmation Yes. Take clears it.
 void NoteQuitSignal();
 bool TakeQuitSignal();
+// Whether the last dialog loop (with the loops nested in it) ended on
+// SIGINT / SIGTERM.
+bool LastDialogEndedOnASignal();
 
 // An observer of the dialog loops, installed through Service<IModalIdle>
 // (platform/service.h): while one is installed, a loop that idles (no event

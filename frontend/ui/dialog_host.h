@@ -16,6 +16,8 @@ public:
     virtual platform::Window* HostWindow() = 0;  // null while no window exists
     virtual void ShowFrame(const uint32_t* pixels) = 0;
     virtual void PresentFrame(bool again) = 0;
+    // A point of the host window (a mouse event's) as a point of the frame.
+    virtual void WindowToFrame(int& /*x*/, int& /*y*/) const {}
 };
 
 void SetDialogHost(cDialogHost* host);

@@ -16,29 +16,34 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
 class XvfbServer {
 public:
-    // screen: Xvfb's "WxHxD" of screen 0.
-    bool Start(const std::string& screen = "1024x768x24") {
+    // screen: Xvfb's "WxHxD" of screen 0; more: further options of the
+    // server's (its font path, say).
+    bool Start(const std::string& screen = "1024x768x24", const std::vector<std::string>& more = {}) {
         if (m_pid > 0) return true;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
         // The write end, as the server's descriptor 3 (dup2 clears
         // close-on-exec). The server ends with the test process, also when
         // that one dies without its destructors.
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        std::vector<const char*> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp"};
+        for (const std::string& option : more) argv.push_back(option.c_str());
+        argv.push_back(nullptr);
         const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(127);
             dup2(fds[1], 3);
-            execvp("Xvfb", const_cast<char**>(argv));
+            execvp("Xvfb", const_cast<char**>(argv.data()));
             _exit(127);
         }
         close(fds[1]);
@@ -111,15 +116,19 @@ inline std::string ShellOn(const std::string& display, const std::string& comman
     return out;
 }
 
-// The first window on the display's screen that is not the player's own,
-// within a minute (a box before the game window; empty: none). Its caption
-// is not matched: xdotool reads no name outside ASCII in the C locale.
+// The first window of the player's shown on the display's screen, within a
+// minute: a box before the game window, which is still hidden then (empty:
+// none). Its caption is not matched: xdotool reads no name outside ASCII in
+// the C locale.
 inline std::string FirstBoxOn(const std::string& display) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
-        const std::string id =
-            ShellOn(display, "xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \"/ && !/\"tovaro\"/ {print $1; exit}'");
-        if (!id.empty()) return id;
+        const std::string id = ShellOn(display, "xdotool search --onlyvisible --class '^tovaro$' | head -1");
+        if (!id.empty()) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+            return hex;  // as xwininfo names it
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};

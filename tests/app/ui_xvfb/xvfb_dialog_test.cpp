@@ -4,6 +4,9 @@
 #include "../ui/ui_fixture.h"
 #include "tests/support/window_readback.h"
 #include "tests/support/xvfb_server.h"
+#include "frontend/ui/dialog_window.h"
+#include "frontend/ui/message_dialog.h"
+#include "frontend/ui/own_window_box.h"
 #include "platform/cp932.h"
 #include "platform/sdl_window.h"
 
@@ -13,6 +16,7 @@
 #include <thread>
 
 using namespace uitest;
+using testsupport::ShellOn;
 
 namespace {
 
@@ -131,4 +135,105 @@ TEST_F(XvfbDialog, AMessageBoxIsDrawnInTheGameWindow) {
     EXPECT_LE(std::abs((left + right) - (w - 1)), 2) << left << ".." << right;
     EXPECT_LE(std::abs((top + bottom) - (h - 1)), 2) << top << ".." << bottom;
     EXPECT_EQ(texttest::CompareGoldenIn("tests/app/ui/golden", "message_box_in_window.png", 640, 480, shot), "");
+}
+
+namespace {
+
+// A number after `label` in xwininfo's text (-1: not there).
+int InfoNumber(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+}  // namespace
+
+// A box asked for while the game window is not on the screen is the same box
+// in a window of its own: centred on the screen, drawn as in the game window,
+// and it takes the keyboard though the pointer is elsewhere. It answers keys
+// and clicks as the game window's boxes do.
+TEST_F(XvfbDialog, ABoxInItsOwnWindowIsCentredAndAnswersKeysAndClicks) {
+    struct Case {
+        int type;
+        std::string input;  // xdotool's words; "click N": a click on button N
+        int answer;
+    };
+    const Case cases[] = {
+        {platform::MB_OK, "key Return", platform::IDOK},
+        {platform::MB_OK, "key Escape", platform::IDOK},
+        {platform::MB_OKCANCEL, "key Escape", platform::IDCANCEL},
+        {platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, "key Return", platform::IDCANCEL},
+        {platform::MB_YESNO, "key space", platform::IDYES},
+        {platform::MB_YESNO, "key Right key Return", platform::IDNO},
+        {platform::MB_OKCANCEL, "click 2", platform::IDCANCEL},
+    };
+    const std::string& display = s_server->Display();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " on box type " + std::to_string(c.type));
+        const std::string caption = "Box" + std::to_string(++n);
+        const std::string text = SJ("この箱は自分の窓に出ます。");
+        // The button to click, where the box's window shows it.
+        ui::cMessageDialog layout(text, caption, c.type, false);
+        ui::cDialogWindow placed(*layout.Template(), nullptr);
+        std::string info, box;
+        std::thread user([&] {
+            ShellOn(display, "xdotool mousemove 0 0");
+            box = ShellOn(display, "timeout 20 xdotool search --sync --onlyvisible --name '^" + caption + "$' | head -1");
+            if (box.empty()) return;
+            for (int i = 0; i < 20 && info.find("Width:") == std::string::npos; ++i)
+                info = ShellOn(display, "xwininfo -id " + box);
+            std::string input = c.input;
+            if (input.rfind("click ", 0) == 0) {
+                const ui::cWidget* b = placed.Item(std::atoi(input.c_str() + 6));
+                if (!b) return;
+                input = "mousemove --window " + box + " " + std::to_string(placed.FrameLeft() + b->x + b->w / 2) +
+                        " " + std::to_string(placed.FrameTop() + b->y + b->h / 2) + " click 1";
+            }
+            ShellOn(display, "xdotool " + input);
+        });
+        const int answer = ui::UiMessageBoxInItsOwnWindow(text, caption, c.type);
+        user.join();
+        ASSERT_FALSE(box.empty()) << "no box";
+        EXPECT_EQ(answer, c.answer);
+        const int x = InfoNumber(info, "Absolute upper-left X:"), y = InfoNumber(info, "Absolute upper-left Y:");
+        const int w = InfoNumber(info, "Width:"), h = InfoNumber(info, "Height:");
+        EXPECT_EQ(w, placed.m_nW) << info;
+        EXPECT_EQ(h, placed.m_nH) << info;
+        EXPECT_NEAR(x + w / 2.0, 1024 / 2.0, 1.0) << info;
+        EXPECT_NEAR(y + h / 2.0, 768 / 2.0, 1.0) << info;
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// What the box's own window shows: the game window's box, pixel for pixel.
+TEST_F(XvfbDialog, ABoxInItsOwnWindowShowsTheGolden) {
+    std::vector<uint32_t> shot;
+    int w = 0, h = 0;
+    std::thread user([&] {
+        const std::string& display = s_server->Display();
+        const std::string box =
+            ShellOn(display, "timeout 20 xdotool search --sync --onlyvisible --name '^Golden box$' | head -1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
+        ShellOn(display, "xdotool key Return");
+    });
+    struct Reader : ui::IModalIdle {
+        std::vector<uint32_t>* shot;
+        int *w, *h;
+        void Idle() override {
+            if (shot->empty())
+                testsupport::ReadWindowPixels(platform::SdlWindowOf(ui::DialogHostWindow()), *shot, *w, *h);
+        }
+    } reader;
+    reader.shot = &shot, reader.w = &w, reader.h = &h;
+    int answer = 0;
+    {
+        ServiceScope<ui::IModalIdle> idle(reader);
+        answer = ui::UiMessageBoxInItsOwnWindow(
+            SJ("画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"), "Golden box", platform::MB_OK);
+    }
+    user.join();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(answer, platform::IDOK);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(texttest::CompareGoldenIn("tests/app/ui/golden", "message_box_own_window.png", w, h, shot), "");
 }

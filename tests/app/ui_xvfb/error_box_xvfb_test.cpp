@@ -1,7 +1,10 @@
-// An error box of the real player on a private Xvfb server: SIGTERM with the
-// box up ends the player, the box's own process and the instance lock with
-// it, so that the next start is not taken for a second instance. The player
-// ends in order, with the failure status and its end saves. Without a
+// An error box of the real player on a private Xvfb server. The boxes shown
+// before the game window are the player's own, drawn with its own font in a
+// window of their own: they read the same whatever core fonts the server
+// has, take the keyboard and sit centred on the screen, and their text is a
+// line of the report. SIGTERM with a box up ends the player in order, with
+// the failure status, its end saves and the instance lock freed; a SIGINT
+// the player was started ignoring stays ignored. Without a
 // display the same box is a line on stderr and the start fails. Skipped only
 // when Xvfb cannot start.
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_template.h"
 #include "tests/support/xvfb_server.h"
@@ -72,11 +76,6 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return found;
 }
 
-bool Ended(pid_t pid) {
-    const char state = StateOf(pid).state;
-    return state == '\0' || state == 'Z' || state == 'X';
-}
-
 // True when nobody holds the instance lock.
 bool LockIsFree(const fs::path& lock) {
     const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
@@ -88,7 +87,7 @@ bool LockIsFree(const fs::path& lock) {
 
 }  // namespace
 
-TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) {
+TEST(XvfbErrorBox, SigtermWithABoxUpEndsThePlayerInOrderAndFreesTheLock) {
     testsupport::XvfbServer server;
     if (!server.Start()) GTEST_SKIP() << "Xvfb cannot start";
     const fs::path root = fs::path(::testing::TempDir()) / ("tovaro_box_" + std::to_string(getpid()));
@@ -107,30 +106,36 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     }
     const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
 
+    // Started as a script starts a program with "&": SIGINT ignored.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &before);
     Child player = Spawn({exe, game.string()}, runtime.string(), root / "first.err", "", {}, {}, server.Display());
+    sigaction(SIGINT, &before, nullptr);
     ASSERT_GT(player.pid, 0);
-    // The box is up once the report names the refused file (it is written
-    // just before the box) and the player has a process of its own; a signal
-    // sent before the line would reach the player before its box is up.
-    std::vector<pid_t> box;
+    // The box is up once it shows and the report names the refused file (it
+    // is written just before the box).
     const fs::path report = game / "Report_Game.txt";
-    for (int i = 0; i < 6000 && box.empty(); ++i) {
-        if (ReadFile(report).find("System.ini") != std::string::npos) box = ChildrenOf(player.pid);
-        if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string box = FirstBoxOn(server.Display());
+    for (int i = 0; i < 6000 && ReadFile(report).find("System.ini") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (box.empty()) {
-        // What the player was doing: its report, its stderr and its children.
-        std::string children;
-        for (pid_t c : ChildrenOf(player.pid)) children += " " + ReadFile("/proc/" + std::to_string(c) + "/cmdline");
         kill(player.pid, SIGKILL);
         ADD_FAILURE() << "no box after a minute; report:\n"
                       << ReadFile(report) << "\nstderr:\n"
-                      << ReadFile(root / "first.err") << "\nchildren:" << children;
+                      << ReadFile(root / "first.err");
         WaitExit(player.pid, 5000);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the box shown
     EXPECT_FALSE(LockIsFree(runtime / "tovaro.lock"));
+    // The box is the player's own window: no process is made for it.
+    EXPECT_TRUE(ChildrenOf(player.pid).empty());
+    // The ignored SIGINT stays ignored: the box stays up.
+    ASSERT_EQ(kill(player.pid, SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(WaitExit(player.pid, 0), -1) << "SIGINT ended the player";
+    EXPECT_EQ(FirstBoxOn(server.Display()), box) << "SIGINT ended the box";
 
     ASSERT_EQ(kill(player.pid, SIGTERM), 0);
     const int status = WaitExit(player.pid, 20000);
@@ -138,11 +143,6 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsEveryProcessOfThePlayerAndFreesTheLock) 
     EXPECT_EQ(status, 1);
     for (const char* saved : {"Free.dat", "Replay.dat", "Option.dat"})
         EXPECT_TRUE(fs::exists(game / "user_data" / saved)) << saved << " not saved at the end";
-    for (pid_t p : box) {
-        for (int i = 0; i < 500 && !Ended(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(Ended(p)) << "the box's process " << p << " lives on";
-        if (!Ended(p)) kill(p, SIGKILL);
-    }
     EXPECT_TRUE(LockIsFree(runtime / "tovaro.lock"));
 
     // Started again, without a display and without the stored boot choice:
@@ -173,9 +173,8 @@ int XwininfoValue(const std::string& info, const std::string& label) {
 }  // namespace
 
 // A start-up failure before the game window shows (a refused System.ini) is a
-// desktop box: on a screen wider than the game's window it is centred across
-// the screen, and in its upper half, not placed by the hidden window's
-// position counted twice.
+// box in a window of its own: on a screen wider than the game's window it is
+// centred on the screen, not placed by the hidden window's position.
 TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
     testsupport::XvfbServer server;
     if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
@@ -205,8 +204,79 @@ TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
     ASSERT_GT(w, 0) << info;
     ASSERT_GT(h, 0) << info;
     EXPECT_NEAR(x + w / 2.0, 400.0, 1.0) << info;
-    EXPECT_GE(y, 0) << info;
-    EXPECT_LE(y + h / 2, 300) << info;
+    EXPECT_NEAR(y + h / 2.0, 300.0, 1.0) << info;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+namespace {
+
+// What the box's window shows, as xwd writes it: read until two reads agree
+// (the box drawn). Empty when it cannot be read.
+std::string BoxPixels(const std::string& display, const std::string& box, const fs::path& file) {
+    std::string last;
+    for (int i = 0; i < 20; ++i) {
+        ShellOn(display, "xwd -silent -id " + box + " > " + file.string());
+        std::string now = ReadFile(file);
+        if (!now.empty() && now == last) return now;
+        last = std::move(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
+}  // namespace
+
+// The box needs nothing of the X server's fonts: on a server with only its
+// built-in core fonts and on one with a Japanese core font it shows, the same
+// pixels on both. It has the keyboard without a click (the pointer is away
+// from it), and its text is a line of the report.
+TEST(XvfbErrorBox, ABoxBeforeTheWindowIsTheSameWhateverFontsTheServerHas) {
+    struct Server {
+        const char* name;
+        std::vector<std::string> options;
+        bool japaneseCoreFont;
+    };
+    const Server servers[] = {{"built-in fonts only", {"-fp", "built-ins"}, false},
+                              {"the default font path", {}, true}};
+    const fs::path root = fs::path(::testing::TempDir()) / ("tovaro_boxfonts_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
+    std::string shown[2];
+    for (int i = 0; i < 2; ++i) {
+        const Server& s = servers[i];
+        SCOPED_TRACE(s.name);
+        testsupport::XvfbServer server;
+        if (!server.Start("800x600x24", s.options)) GTEST_SKIP() << "Xvfb cannot start";
+        const std::string& display = server.Display();
+        // The desktop's own box would read these fonts: on the first server a
+        // Japanese text had none, on the second one (xfonts-base) it has one.
+        const bool japanese = !ShellOn(display, "xlsfonts -fn '*-jisx0208.1983-0' | head -1").empty();
+        ASSERT_EQ(japanese, s.japaneseCoreFont) << "xlsfonts: the server's fonts are not as this test needs";
+        const fs::path game = root / std::to_string(i) / "game", runtime = root / std::to_string(i) / "run";
+        testsupport::CopyDemo(game);
+        fs::create_directories(runtime);
+        // A 16-bit DirectDraw window on a 24-bit screen: refused with a box.
+        std::ofstream(game / "System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nBpp=16\r\nExit\r\n";
+        ShellOn(display, "xdotool mousemove 0 0");
+        Child player = Spawn({exe, game.string()}, runtime.string(), root / (std::to_string(i) + ".err"), "", {}, {},
+                             display);
+        ASSERT_GT(player.pid, 0);
+        const std::string box = FirstBoxOn(display);
+        if (!box.empty()) shown[i] = BoxPixels(display, box, root / (std::to_string(i) + ".xwd"));
+        ShellOn(display, "xdotool key Return");
+        const int status = WaitExit(player.pid, 20000);
+        if (status == -1) kill(player.pid, SIGKILL), WaitExit(player.pid, 5000);
+        ASSERT_FALSE(box.empty()) << "no box; stderr:\n" << ReadFile(root / (std::to_string(i) + ".err"));
+        EXPECT_FALSE(shown[i].empty()) << "the box's window could not be read";
+        EXPECT_EQ(status, 1) << "Return did not answer the box";
+        const std::string report = ReadFile(game / "Report_Game.txt");
+        EXPECT_NE(report.find(SJ("画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！")),
+                  std::string::npos)
+            << "the box's text is not in the report";
+    }
+    EXPECT_EQ(shown[0].size(), shown[1].size());
+    EXPECT_TRUE(shown[0] == shown[1]) << "the box differs between the servers";
     std::error_code ec;
     fs::remove_all(root, ec);
 }
