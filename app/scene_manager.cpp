@@ -161,6 +161,7 @@ std::string cSceneManager::DrawFps(int framesPerSecond, int frameTime) {
         m_nFpsAverage = sum >> 4;
     }
     std::string text = Format("FPS%2d(%2d)", framesPerSecond, m_nFpsAverage);
+    // One line either way: the boxed form draws the same text, which has no line break.
     if (m_nShowFps == 2)
         g_Fonts[0].DrawString(&g_BackBuffer, 549, 469, text);
     else

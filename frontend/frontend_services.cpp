@@ -6,6 +6,7 @@
 #include "base/scene_state.h"
 #include "records/system_ini.h"
 #include "saved/option_data.h"
+#include "saved/replay/replay.h"
 #include "frontend/ui/name_entry_dialog.h"
 #include "frontend/ui/replay_save_dialog.h"
 #include "media/media_services.h"
@@ -41,7 +42,8 @@ bool RunNameEntryDialog() {
 
 bool RunReplaySaveDialog(int which, std::string& name) {
     name.clear();
-    ui::cReplaySaveDialog dialog(nullptr, which, g_Stage.m_strPath, &name);
+    const cReplay& play = which != 0 ? g_ReplayPrev : g_Replay;
+    ui::cReplaySaveDialog dialog(nullptr, which, play.m_bCleared != 0, g_Stage.m_strPath, &name);
     return dialog.DoModal(0) == 1;
 }
 

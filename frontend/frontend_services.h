@@ -28,7 +28,8 @@ public:
 // selection is ui::cFileSelectDialog (frontend/ui/file_select_dialog.h).
 bool RunNameEntryDialog();
 // which: 0 the current play, 1 the previous one; the chosen path into name
-// (empty: nothing to write).
+// (empty: nothing to write). The dialog opens on the save that fits whether
+// that play cleared its stage.
 bool RunReplaySaveDialog(int which, std::string& name);
 
 // The string the name entry edits: the options' name when the options were

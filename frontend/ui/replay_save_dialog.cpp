@@ -47,10 +47,12 @@ std::string FileNamePart(const std::string& path) {
     return path.substr(start);
 }
 
-cReplaySaveDialog::cReplaySaveDialog(cWindow* owner, int which, std::string stagePath, std::string* name)
+cReplaySaveDialog::cReplaySaveDialog(cWindow* owner, int which, bool cleared, std::string stagePath,
+                                     std::string* name)
     : cInstanceDialog(kTemplateId, owner),
       m_lpName(name),
       m_nWhich(which != 0 ? 1 : 0),
+      m_bPlayCleared(cleared),
       m_strStagePath(std::move(stagePath)) {
     g_lpReplaySaveDialog = this;
     for (int id : {ID_CLEARED, ID_PLAIN, ID_CANCEL}) m_vecButtons.push_back(cButtonControl(id));
@@ -109,9 +111,10 @@ void cReplaySaveDialog::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
     };
     for (const auto& [id, text] : texts)
         if (FindControlById(m_vecButtons, id)) SetItemText(m_hWnd, id, text);
-    // Opens ready for the keyboard, on 1002 (1011 has no tab stop): Return
-    // saves as not cleared, the arrows reach the other two buttons.
-    if (m_hWnd) m_hWnd->FocusFirstTabStop();
+    // Opens ready for the keyboard on the button that fits the play, marked
+    // from the start so that what Return does shows (1011 has no tab stop
+    // but takes the focus all the same); the arrows reach the other two.
+    if (m_hWnd) m_hWnd->SetFocusId(m_bPlayCleared ? ID_CLEARED : ID_PLAIN);
     m_bInitDone = 1;
 }
 

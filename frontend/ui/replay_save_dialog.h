@@ -2,8 +2,10 @@
 // previous play (F2) as a replay of a cleared stage or of a stage not cleared,
 // the two names differing only by "_CLEAR_", or not at all. It hands the
 // chosen path back in its caller's string (empty: nothing to write); the
-// caller writes the file. No button is the default: Enter does nothing until
-// a button has the focus, and Esc does nothing.
+// caller writes the file. It opens on the button that fits the play, its
+// focus mark shown: 1011 after a cleared play, 1002 otherwise, so Return
+// saves the play under the name it earned. No button is the default, and Esc
+// does nothing.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,9 +29,10 @@ public:
         ID_PROMPT = 1012,
     };
 
-    // `which`: 0 the current play, 1 the previous one; `stagePath`: the
-    // play's stage file the names are made from; `name` receives the path.
-    cReplaySaveDialog(cWindow* owner, int which, std::string stagePath, std::string* name);
+    // `which`: 0 the current play, 1 the previous one; `cleared`: that play
+    // cleared its stage; `stagePath`: the play's stage file the names are
+    // made from; `name` receives the path.
+    cReplaySaveDialog(cWindow* owner, int which, bool cleared, std::string stagePath, std::string* name);
 
     static cReplaySaveDialog*& Instance() { return g_lpReplaySaveDialog; }
     void OnInitDialog(uintptr_t wParam, intptr_t lParam) override;
@@ -40,6 +43,7 @@ public:
     std::vector<cButtonControl> m_vecButtons;
     std::string* m_lpName = nullptr;
     int m_nWhich = 0;
+    bool m_bPlayCleared = false;
     std::string m_strStagePath;
 
     // The two paths and their file names, as last made.

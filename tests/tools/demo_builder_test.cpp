@@ -1,13 +1,16 @@
 // The demo builder writes a game that starts in every mode: each stage has
 // a hero standing on a floor, and 8-bit colour has its blend tables. Its
 // pictures are as large as what the program draws from them, the title
-// picture carries the game's name, the hero looks unlike the enemies, and
-// the English texts fit where the program shows them.
+// picture carries the game's name, the hero looks unlike the enemies, the
+// English texts fit where the program shows them, and every data file is
+// stored as the player stores it.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,8 +18,10 @@
 #include "platform/fs.h"
 #include "records/stage.h"
 #include "records/system_data.h"
+#include "tools/data/data_kinds.h"
 #include "tools/mkdemo/canvas.h"
 #include "tests/support/demo_template.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -243,12 +248,66 @@ TEST(DemoBuilder, EnglishTextsFitTheirPlaces) {
     EXPECT_LE(16 * chars(sd.m_vecTexts.at(28)), 272);
     size_t start = 0;
     while (start < sd.m_strOptionNote.size()) {
-        size_t end = sd.m_strOptionNote.find("\r\n", start);
+        size_t end = sd.m_strOptionNote.find('\n', start);
         if (end == std::string::npos) end = sd.m_strOptionNote.size();
-        EXPECT_LE(end - start, 26u) << sd.m_strOptionNote.substr(start, end - start);
-        start = end + 2;
+        const size_t letters = end - start - (end > start && sd.m_strOptionNote[end - 1] == '\r' ? 1 : 0);
+        EXPECT_LE(letters, 26u) << sd.m_strOptionNote.substr(start, end - start);
+        start = end + 1;
     }
     for (const cCmd& c : sd.m_vecOptionMenu) EXPECT_LE(64 + 16 * chars(c.m_strLabel), 638) << c.m_strLabel;
+}
+
+std::vector<uint8_t> DemoFileBytes(const fs::path& path) {
+    auto bytes = platform::ReadWholeFile(path.string());
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+// The kind of data file a file of a game folder is ("data/stg4/x.stg4_001"),
+// by the kinds' own file names; null for none.
+const cDataKind* KindOfDemoFile(const std::string& relative) {
+    for (const cDataKind& k : DataKinds()) {
+        if (!k.szGameFiles) continue;
+        std::string pattern = k.szGameFiles;
+        std::replace(pattern.begin(), pattern.end(), '\\', '/');
+        if (fnmatch(pattern.c_str(), relative.c_str(), FNM_PATHNAME) == 0) return &k;
+    }
+    return nullptr;
+}
+
+// Every data file of the demo, in either language, is as the player stores
+// it: the data tool's resave, which reads a file against its game as the
+// player does (texts lose their CR characters) and writes it, gives back the
+// file's own bytes. default\ holds the same files as data\.
+TEST(DemoBuilder, EveryDataFileOfBothDemosResavesToItsOwnBytes) {
+    testsupport::TempWorkDir english;
+    const std::string make =
+        std::string(TOVARO_BINARY_DIR) + "/tovaro-mkdemo --english '" + english.Path().string() + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path out = english.Path() / "resaved.dat";
+    std::map<std::string, std::vector<uint8_t>> resavedInJapanese;
+    for (const fs::path& game : {testsupport::DemoTemplate(), english.Path()}) {
+        const bool inJapanese = game == testsupport::DemoTemplate();
+        int nFiles = 0;
+        for (const auto& e : fs::recursive_directory_iterator(game / "data")) {
+            if (!e.is_regular_file()) continue;
+            ++nFiles;
+            const std::string relative = fs::relative(e.path(), game).generic_string();
+            SCOPED_TRACE((inJapanese ? "Japanese " : "English ") + relative);
+            const std::vector<uint8_t> bytes = DemoFileBytes(e.path());
+            EXPECT_EQ(DemoFileBytes(game / "default" / fs::relative(e.path(), game / "data")), bytes);
+            const cDataKind* kind = KindOfDemoFile(relative);
+            ASSERT_NE(kind, nullptr) << "no kind of data file";
+            // A file the two demos share byte for byte was resaved in the first.
+            if (!inJapanese && resavedInJapanese[relative] == bytes) continue;
+            const tool_test::RunResult r = tool_test::RunTool("--game '" + game.string() + "' resave " + kind->szName +
+                                                              " '" + e.path().string() + "' '" + out.string() + "'");
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(DemoFileBytes(out), bytes);
+            if (inJapanese) resavedInJapanese[relative] = bytes;
+        }
+        // System data, common palette, world map, ten tables, nine stages.
+        EXPECT_EQ(nFiles, 22);
+    }
 }
 
 }  // namespace

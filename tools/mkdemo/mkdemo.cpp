@@ -116,6 +116,18 @@ void WriteText(const std::string& path, const std::string& text) {
     Check(platform::WriteFileAtomic(path, text.data(), text.size()), path);
 }
 
+// A data file as the player stores it: the record is read back as the
+// player reads it (its texts lose their CR characters) and that is written,
+// so the file reads and saves again to the same bytes.
+void WriteRecord(cDataRecord& record, const std::string& path) {
+    const int32_t strip = g_bStripCR;
+    g_bStripCR = 1;
+    auto stored = record.CloneRecord();
+    const bool read = stored->LoadBytes(record.SaveBytes(), path);
+    g_bStripCR = strip;
+    Check(read && stored->SaveFile(path), path);
+}
+
 void WriteSystemIni() {
     const std::string english = g_bEnglish ? "English=1\r\n" : "";
     WriteText("System.ini",
@@ -150,30 +162,30 @@ void WriteSystemData() {
     // The in-game menu and the replay menu show the stage behind them.
     sd.OptHideStageInMenu = 0;
     if (g_bEnglish) SetEnglishTexts(sd);
-    Check(sd.SaveFile(g_PathTable[PATH_SYSTEM]), g_PathTable[PATH_SYSTEM]);
+    WriteRecord(sd, g_PathTable[PATH_SYSTEM]);
 }
 
 template <auto Member>
 void WriteTable(int pathIndex) {
     auto table = MakeDbTableFile<Member>();
-    Check(table->SaveFile(g_PathTable[pathIndex]), g_PathTable[pathIndex]);
+    WriteRecord(*table, g_PathTable[pathIndex]);
 }
 
 // The demo's sound and music records.
 void WriteSoundTables() {
     cDbTableFile<cDbSound> sounds;
     sounds.m_vecRecords = demo::DemoSoundRecords();
-    Check(sounds.SaveFile(g_PathTable[PATH_DB_SOUND]), g_PathTable[PATH_DB_SOUND]);
+    WriteRecord(sounds, g_PathTable[PATH_DB_SOUND]);
     cDbTableFile<cDbBgm> bgm;
     bgm.m_vecRecords = demo::DemoBgmRecords();
-    Check(bgm.SaveFile(g_PathTable[PATH_DB_BGM]), g_PathTable[PATH_DB_BGM]);
+    WriteRecord(bgm, g_PathTable[PATH_DB_BGM]);
 }
 
 template <class Rec>
 void WriteRecords(int pathIndex, const cCheckedVector<Rec>& records) {
     cDbTableFile<Rec> table;
     table.m_vecRecords = records;
-    Check(table.SaveFile(g_PathTable[pathIndex]), g_PathTable[pathIndex]);
+    WriteRecord(table, g_PathTable[pathIndex]);
 }
 
 // The demo's sword type, effect, chara and screen effects, pictures and own
@@ -199,7 +211,7 @@ void WriteDatabase() {
 // chara and item.
 void WriteCommonPalette() {
     cCommonPalette palette;
-    Check(palette.SaveFile(g_PathTable[PATH_COMMONPALETTE]), g_PathTable[PATH_COMMONPALETTE]);
+    WriteRecord(palette, g_PathTable[PATH_COMMONPALETTE]);
 }
 
 // An island of grass in water with a road along the middle row and the
@@ -241,7 +253,7 @@ void WriteWorldMap() {
         map.m_vecPoint.push_back(point);
         ++i;
     }
-    Check(map.SaveFile(g_PathTable[PATH_WORLDMAP]), g_PathTable[PATH_WORLDMAP]);
+    WriteRecord(map, g_PathTable[PATH_WORLDMAP]);
 }
 
 // The stages (tools/mkdemo/stages.h) and the challenge's copies.
@@ -255,12 +267,12 @@ void WriteStages() {
                        : index == 4 ? demo::TheatreStage(g_bEnglish)
                                     : demo::FortressStage(g_bEnglish);
         const std::string path = g_PathTable[PATH_STG4] + name + "." + g_ExtTable[EXT_STG4] + "_001";
-        Check(stage.SaveFile(path), path);
+        WriteRecord(stage, path);
         const int number = index + 1;
         if (number > kChallengeStages) continue;
         const std::string numbered = Format("%s%02d-1.%s_%u", g_PathTable[PATH_STG4_C].c_str(), number,
                                             g_ExtTable[EXT_STG4].c_str(), static_cast<unsigned>(kDataVersion));
-        Check(stage.SaveFile(numbered), numbered);
+        WriteRecord(stage, numbered);
     }
 }
 

@@ -104,10 +104,10 @@ TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
     testsupport::TempWorkDir dir;
     dir.MakeDirs("user_data/rpl4");
     // Each dialog run gives its outcome as text.
-    auto replaySave = [](int which) {
-        return [which] {
+    auto replaySave = [](int which, bool cleared = false) {
+        return [which, cleared] {
             std::string name;
-            ui::cReplaySaveDialog dlg(nullptr, which, "data\\stg4\\s.stg4_1000", &name);
+            ui::cReplaySaveDialog dlg(nullptr, which, cleared, "data\\stg4\\s.stg4_1000", &name);
             return std::to_string(dlg.DoModal(0)) + " " + name;
         };
     };
@@ -138,8 +138,17 @@ TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
     using platform::MB_OKCANCEL;
     using platform::MB_YESNO;
     const Case cases[] = {
-        // The replay save (F1, F2): on 1002, the first tab stop.
+        // The replay save (F1, F2): on the save that fits the play, 1002 after
+        // a play that did not clear, 1011 after one that did.
         {"replay save, Return", replaySave(0), {Keys({SDLK_RETURN})}, "1 rpl\\s_1.rpl4"},
+        {"replay save after a clear, Return", replaySave(0, true), {Keys({SDLK_RETURN})}, "1 rpl\\s_CLEAR_1.rpl4"},
+        {"replay save of a cleared previous play, Space", replaySave(1, true), {Keys({SDLK_SPACE})},
+         "1 rpl\\s_CLEAR_1.rpl4"},
+        {"replay save after a clear, Down to 1002", replaySave(0, true), {Keys({SDLK_DOWN, SDLK_RETURN})},
+         "1 rpl\\s_1.rpl4"},
+        {"replay save after a clear, Tab to 1002", replaySave(0, true), {Keys({SDLK_TAB, SDLK_RETURN})},
+         "1 rpl\\s_1.rpl4"},
+        {"replay save after a clear, Up round to Cancel", replaySave(0, true), {Keys({SDLK_UP, SDLK_RETURN})}, "0 "},
         {"replay save of the previous play, Space", replaySave(1), {Keys({SDLK_SPACE})}, "1 rpl\\s_1.rpl4"},
         {"replay save, Up to 1011", replaySave(0), {Keys({SDLK_UP, SDLK_RETURN})}, "1 rpl\\s_CLEAR_1.rpl4"},
         {"replay save, Down to Cancel", replaySave(0), {Keys({SDLK_DOWN, SDLK_RETURN})}, "0 "},
@@ -168,32 +177,66 @@ TEST_F(DialogKeysTest, EachDialogAnswersTheKeyboardAsItOpens) {
     RunCases(cases);
 }
 
-TEST_F(DialogKeysTest, TheFocusCueShowsFromTheFirstKey) {
-    // The replay save opens on 1002 with its cue hidden (its look stays that
-    // of its goldens); the first key shows it.
-    std::string name;
-    ui::cReplaySaveDialog dlg(nullptr, 0, "data\\stg4\\s.stg4_1000", &name);
-    std::vector<uint32_t> opened;
-    Script script({
-        [&] {
-            ui::cDialogWindow* w = ui::g_lpReplaySaveDialog->m_hWnd;
-            ASSERT_NE(w->Focused(), nullptr);
-            EXPECT_EQ(w->Focused()->id, ui::cReplaySaveDialog::ID_PLAIN);
-            opened = ui::ComposedFrame();
-            PushKey(SDLK_LEFT);  // round the group to 1011
-            PushKey(SDLK_RIGHT);  // and back
-        },
-        [&] {
-            ui::cDialogWindow* w = ui::g_lpReplaySaveDialog->m_hWnd;
-            ASSERT_NE(w->Focused(), nullptr);
-            EXPECT_EQ(w->Focused()->id, ui::cReplaySaveDialog::ID_PLAIN);
-            EXPECT_NE(ui::ComposedFrame(), opened);
-            CloseBox();
-        },
-    });
-    EXPECT_EQ(dlg.DoModal(0), 0);
-    EXPECT_EQ(script.Overruns(), 0);
-    EXPECT_EQ(name, "");
+// The replay save marks its focused button from the moment it opens, so that
+// what Return does shows: keys that take the focus away and back leave the
+// picture as it opened. The set-up keeps the rule of the other dialogs
+// opened on their first tab stop: its cue shows from the first key.
+TEST_F(DialogKeysTest, TheReplaySaveShowsItsFocusAsItOpens) {
+    struct MarkCase {
+        const char* label;
+        std::function<int()> run;
+        std::function<ui::cDialogWindow*()> window;
+        int focused;
+        std::vector<std::pair<SDL_Keycode, Uint16>> awayAndBack;
+        bool markedAtOnce;
+    };
+    auto replaySave = [](bool cleared) {
+        return [cleared] {
+            std::string name;
+            ui::cReplaySaveDialog dlg(nullptr, 0, cleared, "data\\stg4\\s.stg4_1000", &name);
+            const int r = dlg.DoModal(0);
+            EXPECT_EQ(name, "");
+            return r;
+        };
+    };
+    auto replayWindow = [] { return ui::g_lpReplaySaveDialog->m_hWnd; };
+    using RS = ui::cReplaySaveDialog;
+    const MarkCase cases[] = {
+        {"replay save", replaySave(false), replayWindow, RS::ID_PLAIN, {{SDLK_LEFT, 0}, {SDLK_RIGHT, 0}}, true},
+        {"replay save after a clear", replaySave(true), replayWindow, RS::ID_CLEARED, {{SDLK_DOWN, 0}, {SDLK_UP, 0}},
+         true},
+        {"set-up",
+         [] {
+             ui::cSetupDialog dlg(nullptr);
+             return dlg.DoModal(0);
+         },
+         [] { return ui::g_lpSetupDialog->m_hWnd; }, ui::cSetupDialog::ID_START,
+         {{SDLK_TAB, 0}, {SDLK_TAB, KMOD_LSHIFT}}, false},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_BootData = cBootData();
+        std::vector<uint32_t> opened;
+        Script script({
+            [&] {
+                ui::cDialogWindow* w = c.window();
+                ASSERT_NE(w->Focused(), nullptr);
+                EXPECT_EQ(w->Focused()->id, c.focused);
+                opened = ui::ComposedFrame();
+                for (const auto& [key, mod] : c.awayAndBack) PushKey(key, mod);
+            },
+            [&] {
+                ui::cDialogWindow* w = c.window();
+                ASSERT_NE(w->Focused(), nullptr);
+                EXPECT_EQ(w->Focused()->id, c.focused);
+                EXPECT_EQ(ui::ComposedFrame() == opened, c.markedAtOnce);
+                CloseBox();
+            },
+        });
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(script.Done(), 2u);
+        EXPECT_EQ(script.Overruns(), 0);
+    }
 }
 
 // Space presses a control as it comes up, on the control it went down on, so
@@ -204,7 +247,7 @@ TEST_F(DialogKeysTest, SpacePressesAsItComesUpWhereItWentDown) {
     dir.MakeDirs("user_data/rpl4");
     auto replaySave = [] {
         std::string name;
-        ui::cReplaySaveDialog dlg(nullptr, 0, "data\\stg4\\s.stg4_1000", &name);
+        ui::cReplaySaveDialog dlg(nullptr, 0, false, "data\\stg4\\s.stg4_1000", &name);
         return std::to_string(dlg.DoModal(0)) + " " + name;
     };
     auto setup = [] {

@@ -4,6 +4,7 @@
 
 #include "records/system_ini.h"
 #include "frontend/frontend_services.h"
+#include "saved/replay/replay.h"
 #include "saved/replay/replay_file.h"
 #include "frontend/ui/replay_save_dialog.h"
 #include "records/stage.h"
@@ -49,6 +50,8 @@ protected:
     void TearDown() override {
         g_SystemIni.English = 0;
         g_Stage.m_strPath.clear();
+        g_Replay.m_bCleared = 0;
+        g_ReplayPrev.m_bCleared = 0;
         Service<IReplayNaming>::Restore();
         testsupport::ReplayIo().write = nullptr;
         testsupport::EndConfirmation() = nullptr;
@@ -59,27 +62,31 @@ protected:
 }  // namespace
 
 TEST_F(ReplaySaveTest, CaptionsPromptsAndNamesInBothLanguages) {
+    // The play cleared or not only moves the focus mark: 1011 or 1002.
     struct Case {
         int english, which;
         const char *caption, *prompt, *cleared, *plain, *cancel, *golden;
+        bool playCleared;
     };
     const Case cases[] = {
         {0, 0, "今回のプレイを保存", "今回のプレイを保存しますか？", "ステージクリアしたリプレイデータとして保存\nファイル名： ",
-         "ステージクリアしていないリプレイデータとして保存\nファイル名： ", "キャンセル", "replay_save_ja_0.png"},
+         "ステージクリアしていないリプレイデータとして保存\nファイル名： ", "キャンセル", "replay_save_ja_0.png", false},
         {0, 1, "1つ前のプレイを保存", "1つ前のプレイを保存しますか？", "ステージクリアしたリプレイデータとして保存\nファイル名： ",
-         "ステージクリアしていないリプレイデータとして保存\nファイル名： ", "キャンセル", "replay_save_ja_1.png"},
+         "ステージクリアしていないリプレイデータとして保存\nファイル名： ", "キャンセル", "replay_save_ja_1.png", true},
         {1, 0, "Save the Current Play", "Save the current play?", "Save as cleared replay (passed replay)\nFile name: ",
-         "Save as not cleared replay (not passed replay)\nFile name: ", "Cancel", "replay_save_en_0.png"},
+         "Save as not cleared replay (not passed replay)\nFile name: ", "Cancel", "replay_save_en_0.png", true},
         {1, 1, "Save the Previous Play", "Save the previous play?", "Save as cleared replay (passed replay)\nFile name: ",
-         "Save as not cleared replay (not passed replay)\nFile name: ", "Cancel", "replay_save_en_1.png"},
+         "Save as not cleared replay (not passed replay)\nFile name: ", "Cancel", "replay_save_en_1.png", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         g_SystemIni.English = c.english;
         std::string name;  // the main window empties it before the dialog
-        cReplaySaveDialog dlg(nullptr, c.which, SJ("data\\stg4\\表.stg4_1000"), &name);
+        cReplaySaveDialog dlg(nullptr, c.which, c.playCleared, SJ("data\\stg4\\表.stg4_1000"), &name);
         Script script({[&] {
             ui::cDialogWindow* w = ui::g_lpReplaySaveDialog->m_hWnd;
+            ASSERT_NE(w->Focused(), nullptr);
+            EXPECT_EQ(w->Focused()->id, c.playCleared ? cReplaySaveDialog::ID_CLEARED : cReplaySaveDialog::ID_PLAIN);
             EXPECT_EQ(w->m_nX, 67);
             EXPECT_EQ(w->m_nY, 113);
             EXPECT_EQ(w->m_strCaption, SJ(c.caption));
@@ -137,7 +144,7 @@ TEST_F(ReplaySaveTest, OnlyTheTwoSaveButtonsGiveAPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string name;  // the main window empties it before the dialog
-        cReplaySaveDialog dlg(nullptr, 0, c.stage, &name);
+        cReplaySaveDialog dlg(nullptr, 0, false, c.stage, &name);
         Script script(c.steps);
         EXPECT_EQ(dlg.DoModal(0), c.result);
         EXPECT_EQ(script.Overruns(), 0);
@@ -170,6 +177,7 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
     struct Case {
         const char* label;
         int which;
+        bool playCleared;  // the play `which` names cleared its stage
         bool writerFails;
         int button;
         std::vector<std::pair<int, std::string>> writes;
@@ -178,11 +186,15 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
     const std::string cleared = kFolder + kStem + "_CLEAR_0001.rpl4";
     const std::string plain = kFolder + kStem + "_0001.rpl4";
     const Case cases[] = {
-        {"current play, cleared", 0, false, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 0},
-        {"previous play, not cleared", 1, false, cReplaySaveDialog::ID_PLAIN, {{1, plain}}, 0},
-        {"cancel writes nothing", 1, false, cReplaySaveDialog::ID_CANCEL, {}, 0},
-        {"Return at once: not cleared", 0, false, kReturn, {{0, plain}}, 0},
-        {"a failing writer: error box, play goes on", 0, true, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 1},
+        {"current play, cleared", 0, false, false, cReplaySaveDialog::ID_CLEARED, {{0, cleared}}, 0},
+        {"previous play, not cleared", 1, false, false, cReplaySaveDialog::ID_PLAIN, {{1, plain}}, 0},
+        {"cancel writes nothing", 1, false, false, cReplaySaveDialog::ID_CANCEL, {}, 0},
+        {"Return at once: not cleared", 0, false, false, kReturn, {{0, plain}}, 0},
+        {"Return at once after a clear: cleared", 0, true, false, kReturn, {{0, cleared}}, 0},
+        {"Return at once after a cleared previous play: cleared", 1, true, false, kReturn, {{1, cleared}}, 0},
+        {"a cleared play saved as not cleared", 0, true, false, cReplaySaveDialog::ID_PLAIN, {{0, plain}}, 0},
+        {"a failing writer: error box, play goes on", 0, false, true, cReplaySaveDialog::ID_CLEARED, {{0, cleared}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -192,6 +204,9 @@ TEST_F(ReplaySaveTest, EndToEndToTheWriter) {
         }
         testsupport::EndConfirmation() = [](int) { return true; };
         g_Stage.m_strPath = SJ("data\\stg4\\表.stg4_1000");
+        // Only the play that is saved counts: the other one cleared the other way.
+        (c.which ? g_ReplayPrev : g_Replay).m_bCleared = c.playCleared ? 1 : 0;
+        (c.which ? g_Replay : g_ReplayPrev).m_bCleared = c.playCleared ? 0 : 1;
         std::mutex m;
         std::vector<std::pair<int, std::string>> writes;
         testsupport::ReplayIo().write = [&](int prev, const std::string& path, bool) {
