@@ -57,6 +57,10 @@ void PresentFrame() {
     } else if (be.presentByCopy || fast) {
         DDBltBackToPrimary();
     } else {
+        // A flip takes effect at the display's vertical blank and waits for
+        // it: full screen then runs at the display's 60 frames a second, and
+        // the 16 ms frame tick only gates it.
+        DDWaitForVerticalBlank();
         DDFlipPrimary();
     }
 }

@@ -10,7 +10,8 @@
 void WaitFrame();
 // Presents the back buffer: Direct3D through DDPresent (a failure in a
 // window asks the main window to restore the device), DirectDraw by a copy
-// or a flip to the primary surface.
+// or a flip to the primary surface; a window's copy and the full-screen flip
+// wait for the vertical blank, unless a play runs above 60 frames a second.
 void PresentFrame();
 // Copies the back buffer to the presentation surface and presents it.
 void RedrawScreen();
