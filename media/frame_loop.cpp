@@ -57,6 +57,10 @@ void PresentFrame() {
     } else if (be.presentByCopy || fast) {
         DDBltBackToPrimary();
     } else {
+        // A flip takes effect at the display's vertical blank and waits for
+        // it: full screen then runs at the display's 60 frames a second, and
+        // the 16 ms frame tick only gates it.
+        DDWaitForVerticalBlank();
         DDFlipPrimary();
     }
 }
@@ -137,8 +141,10 @@ void CycleColors() {
 
 void ApplyPaletteCycle(uint8_t palette[256][4], int n) {
     if (n < 12) {
-        // Whole rows move up, whatever they hold: a ramp across them (the demo's sky) shows the colours moved in.
-        DDRotatePalette(palette, 16, 207, 16 * n, 0, palette);
+        // Whole rows move down, whatever they hold: row k shows what row k + n held, and the first n rows wrap
+        // round to the end. A ramp across them (the demo's sky) shows the colours moved in.
+        // Direction 1: the cycle's load gives none (rows up was assumed); the rotation's own case moves entry 32 to 16.
+        DDRotatePalette(palette, 16, 207, 16 * n, 1, palette);
         return;
     }
     int row = n - 11;

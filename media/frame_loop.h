@@ -10,7 +10,8 @@
 void WaitFrame();
 // Presents the back buffer: Direct3D through DDPresent (a failure in a
 // window asks the main window to restore the device), DirectDraw by a copy
-// or a flip to the primary surface.
+// or a flip to the primary surface; a window's copy and the full-screen flip
+// wait for the vertical blank, unless a play runs above 60 frames a second.
 void PresentFrame();
 // Copies the back buffer to the presentation surface and presents it.
 void RedrawScreen();
@@ -30,6 +31,7 @@ struct BlinkColor {
 extern BlinkColor g_BlinkColors[9];
 void ResetColorCycle();  // tests
 // 8-bit DirectDraw: palette-cycle file n ("bmp\\hbt\\hbt%02d.dat") and the
-// palette rotated by n rows (n < 12) or every row set to row n - 11.
+// palette's rows rotated down by n (n < 12: row k shows row k + n) or every
+// row set to row n - 11.
 bool LoadPaletteCycle(int n);
 void ApplyPaletteCycle(uint8_t palette[256][4], int n);

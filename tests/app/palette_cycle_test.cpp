@@ -23,9 +23,10 @@ uint32_t Entry(int i) {
 
 }  // namespace
 
-// Each call loads the palette again and rotates it once: entries 16..207 move
-// up by 16 x n, and the palette object shows it at once; a second call with
-// the same number shows the same colours.
+// Each call loads the palette again and rotates it once: each of entries
+// 16..207 shows the entry 16 x n after it (the first 16 x n wrap round to the
+// end), and the palette object shows it at once; a second call with the same
+// number shows the same colours.
 TEST_F(PaletteCycleTest, DirectDraw8ShowsTheCycledPaletteOncePerCall) {
     ASSERT_TRUE(InitAll(0, 8, 1));
     ASSERT_TRUE(g_DD.lpDDPalette);
@@ -36,13 +37,14 @@ TEST_F(PaletteCycleTest, DirectDraw8ShowsTheCycledPaletteOncePerCall) {
     }
     for (int call = 0; call < 2; ++call) {
         ASSERT_TRUE(LoadPaletteCycle(1)) << call;
-        EXPECT_EQ(Entry(32), PalColor(16)) << call;
-        EXPECT_EQ(Entry(16), PalColor(192)) << call;
+        EXPECT_EQ(Entry(16), PalColor(32)) << call;
+        EXPECT_EQ(Entry(191), PalColor(207)) << call;
+        EXPECT_EQ(Entry(192), PalColor(16)) << call;
         EXPECT_EQ(Entry(15), PalColor(15)) << call;
         EXPECT_EQ(Entry(208), PalColor(208)) << call;
         EXPECT_EQ(g_PaletteCopy[32][0], g_Palette[32][0]);
     }
     // No cycle file: the box names it and nothing changes.
     EXPECT_FALSE(LoadPaletteCycle(2));
-    EXPECT_EQ(Entry(32), PalColor(16));
+    EXPECT_EQ(Entry(16), PalColor(32));
 }

@@ -455,9 +455,11 @@ TEST(PaletteCycle, RotatesByRowsOrRepeatsOneRow) {
     fresh(pal);
     ApplyPaletteCycle(pal, 0);
     EXPECT_EQ(pal[16][0], 16);
-    ApplyPaletteCycle(pal, 2);  // two rows up, wrapping inside 16..207
-    EXPECT_EQ(pal[48][0], 16);
-    EXPECT_EQ(pal[16][0], 176);
+    ApplyPaletteCycle(pal, 2);  // each row shows the row two after it, wrapping inside 16..207
+    EXPECT_EQ(pal[16][0], 48);
+    EXPECT_EQ(pal[175][0], 207);
+    EXPECT_EQ(pal[176][0], 16);
+    EXPECT_EQ(pal[207][0], 47);
     EXPECT_EQ(pal[15][0], 15);
     EXPECT_EQ(pal[208][0], 208);
     fresh(pal);

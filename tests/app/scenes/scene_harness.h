@@ -108,6 +108,7 @@ struct StartOptions {
     int direct3D = 1;
     int bpp = 32;
     int windowMode = 1;
+    int vsync = 0;  // System.ini's "VSync"
     // Changes to the demo folder before the start (saves, damaged files).
     std::function<void(const testsupport::TempWorkDir&)> prepare;
     // Changes to the system data after the start, before the first frame.
@@ -190,7 +191,8 @@ public:
         }
         m_dir.WriteFile("System.ini", std::string(o.english ? "English=1\r\n" : "") + "Direct3D=" + std::to_string(o.direct3D) +
                                           "\r\nWindowMode=" + std::to_string(o.windowMode) +
-                                          "\r\nBpp=" + std::to_string(o.bpp) + "\r\nVSync=0\r\nShowFps=0\r\nExit\r\n");
+                                          "\r\nBpp=" + std::to_string(o.bpp) + "\r\nVSync=" + std::to_string(o.vsync) +
+                                          "\r\nShowFps=0\r\nExit\r\n");
         if (o.prepare) o.prepare(m_dir);
         platform::InvalidateDirCache();
         m_bStarted = CreateReport((m_dir.Path() / "Report_Game.txt").string()) && AppInit("", 0);

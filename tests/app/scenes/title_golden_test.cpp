@@ -72,13 +72,15 @@ TEST(TitleGolden, MenuInBothDeviceFamilies) {
 }
 
 // Colour setting 1 in 8-bit colour moves the palette's rows 1 to 12 (entries
-// 16..207) up one row, whatever colours they hold. The demo's title sky is a
-// ramp of entries 18..217 from top to bottom, and its palette keeps a
-// near-black (16) and a purple (17) before the ramp: the sky's rows of
-// entries 32 and 33 (frame rows 26 to 28) show those two, its top rows the
-// ramp's light end (194..207) and the rest of the cycled ramp the colour 16
-// entries before its own.
-TEST(TitleGolden, ColourSettingOneShowsTheSkyThroughRowsMovedUp) {
+// 16..207) down one row, whatever colours they hold: each row shows the
+// colours of the row after it, and row 1 goes to row 12. The demo's title
+// sky is a ramp of entries 18..217 from top to bottom (entry 18 + 200 y / 360
+// at frame row y), and its palette keeps a near-black (16) and a purple (17)
+// before the ramp: the sky shows the colour 16 entries further down the ramp
+// (it looks moved up), its rows of entries 192 and 193 (frame rows 314 to
+// 316) show those two, the rows of entries 194..207 below them the ramp's
+// dark start (18..31), and the rows from entry 208 on are not cycled.
+TEST(TitleGolden, ColourSettingOneShowsTheSkyThroughRowsMovedDown) {
     StartOptions o;
     o.direct3D = 0;
     o.bpp = 8;
@@ -104,9 +106,11 @@ TEST(TitleGolden, ColourSettingOneShowsTheSkyThroughRowsMovedUp) {
     };
     const struct {
         int row, entry;  // a frame row of the sky and the entry whose colour it shows
-    } cases[] = {{0, 194}, {25, 207}, {26, 16}, {27, 17}, {28, 17}, {29, 18}, {200, 113}, {340, 190}};
+    } cases[] = {{0, 34},   {29, 50},  {200, 145}, {313, 207}, {314, 16},
+                 {315, 17}, {316, 17}, {317, 18},  {340, 30},  {345, 209}};
     for (const auto& c : cases)
         EXPECT_EQ(frame[size_t(c.row) * 640 + 10], colour(c.entry)) << "row " << c.row;
+    EXPECT_EQ(Golden("title_dd8_colour1.png", frame), "");
 }
 
 // On the Direct3D device a picture from a file keys out the transparent
