@@ -17,8 +17,10 @@ bool IsSoftwareGlRenderer(const char* glRenderer);
 // Whether an OpenGL renderer may be a hardware one: devDir (the system's
 // "/dev") holds a graphics processor's device node this user may open (a
 // kernel graphics driver's dri/renderD* or dri/card*, NVIDIA's driver's
-// nvidia*, WSL's dxg), or OpenGL goes to the X server (alwaysIndirect: the
-// value of LIBGL_ALWAYS_INDIRECT, null when unset). Otherwise OpenGL can
+// nvidia*, WSL's dxg, the own drivers of ARM's Mali (mali*), Vivante
+// (galcore), Qualcomm's Adreno (kgsl-3d*), PowerVR (pvrsrvkm) and NVIDIA's
+// Tegra (nvhost-ctrl-gpu)), or OpenGL goes to the X server (alwaysIndirect:
+// the value of LIBGL_ALWAYS_INDIRECT, null when unset). Otherwise OpenGL can
 // only run on the processor.
 bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alwaysIndirect);
 

@@ -80,6 +80,15 @@ TEST(FrameRenderer, OpenGlOnAGraphicsProcessorNeedsADeviceNodeOrTheServer) {
         {{"dri/card0"}, nullptr, true},
         {{"nvidiactl", "nvidia0"}, nullptr, true},
         {{"dxg"}, nullptr, true},
+        // The own drivers of graphics processors in phones and boards.
+        {{"mali0"}, nullptr, true},
+        {{"mali"}, nullptr, true},
+        {{"galcore"}, nullptr, true},
+        {{"kgsl-3d0"}, nullptr, true},
+        {{"pvrsrvkm"}, nullptr, true},
+        {{"nvhost-ctrl-gpu", "nvmap"}, nullptr, true},
+        // Only the nodes of a graphics processor count, and each in its folder.
+        {{"kgsl-2d0", "galcore0", "nvmap", "dri/mali0", "dri/dxg"}, nullptr, false},
         {{"fb0"}, "1", true},
         {{"fb0"}, "", false},
     };
