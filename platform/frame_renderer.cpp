@@ -74,6 +74,14 @@ constexpr GraphicsNode kGraphicsNodes[] = {
     {"", "nvhost-ctrl-gpu", false},                   // NVIDIA's Tegra driver
 };
 
+// The folder of the system's device nodes: /dev, or the one TOVARO_DEVICE_DIR
+// names (tests name one without any graphics node, so that their players
+// present as on a machine without a graphics card).
+std::string DeviceDir() {
+    const char* dir = std::getenv("TOVARO_DEVICE_DIR");
+    return dir && *dir ? dir : "/dev";
+}
+
 }  // namespace
 
 bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alwaysIndirect) {
@@ -100,7 +108,7 @@ SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window) {
     // software OpenGL stack (seconds of processor time) for nothing.
     const bool named = forced && *forced;
     SDL_Renderer* r = nullptr;
-    if (named || OpenGlMayRunOnAGraphicsProcessor("/dev", std::getenv("LIBGL_ALWAYS_INDIRECT")))
+    if (named || OpenGlMayRunOnAGraphicsProcessor(DeviceDir(), std::getenv("LIBGL_ALWAYS_INDIRECT")))
         r = SDL_CreateRenderer(window, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
     if (r && !named) {
         SDL_RendererInfo info{};

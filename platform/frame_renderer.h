@@ -27,7 +27,9 @@ bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alw
 // The accelerated renderer, or null where the window surface is the cheaper
 // way (then presentation goes through PresentToWindowSurface). The
 // environment's SDL_RENDER_DRIVER still picks a renderer by name. Where
-// OpenGL cannot run on a graphics processor no renderer is made at all.
+// OpenGL cannot run on a graphics processor no renderer is made at all; the
+// device nodes are looked for in /dev, or in the folder TOVARO_DEVICE_DIR
+// names.
 SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window);
 
 // Puts a frame of w x h pixels (0x00RRGGBB) into the window's surface,
