@@ -54,17 +54,51 @@ bool UsableEntryIn(const std::string& dir, Pick pick) {
 
 bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
+// A graphics driver's device node: `name` (the start of its name where
+// `prefix`) in the device folder's subfolder `sub` ("" the folder itself).
+struct GraphicsNode {
+    const char* sub;
+    const char* name;
+    bool prefix;
+};
+
+// The nodes through which OpenGL reaches a graphics processor.
+constexpr GraphicsNode kGraphicsNodes[] = {
+    {"dri", "renderD", true}, {"dri", "card", true},  // the kernel's graphics drivers
+    {"", "nvidia", true},                             // NVIDIA's own driver
+    {"", "dxg", false},                               // a Windows host's GPU under WSL
+    {"", "mali", true},                               // ARM's Mali driver: mali0, or mali on older chips
+    {"", "galcore", false},                           // Vivante's driver
+    {"", "kgsl-3d", true},                            // Qualcomm's Adreno driver: kgsl-3d0
+    {"", "pvrsrvkm", false},                          // Imagination's PowerVR driver before its DRM one
+    {"", "nvhost-ctrl-gpu", false},                   // NVIDIA's Tegra driver
+};
+
+// The folder of the system's device nodes: /dev, or the one TOVARO_DEVICE_DIR
+// names (tests name one without any graphics node, so that their players
+// present as on a machine without a graphics card).
+std::string DeviceDir() {
+    const char* dir = std::getenv("TOVARO_DEVICE_DIR");
+    return dir && *dir ? dir : "/dev";
+}
+
 }  // namespace
 
 bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alwaysIndirect) {
     // Indirect OpenGL runs in the X server, which may have a graphics
     // processor of its own: only a context tells.
     if (alwaysIndirect && *alwaysIndirect) return true;
-    // The kernel's graphics drivers (a render or a card node each), NVIDIA's
-    // own driver, and the GPU of a Windows host under WSL.
-    return UsableEntryIn(devDir + "/dri",
-                         [](const char* n) { return StartsWith(n, "renderD") || StartsWith(n, "card"); }) ||
-           UsableEntryIn(devDir, [](const char* n) { return StartsWith(n, "nvidia") || std::strcmp(n, "dxg") == 0; });
+    // One read of each folder.
+    for (const char* sub : {"dri", ""}) {
+        const auto isGraphicsNode = [sub](const char* n) {
+            for (const GraphicsNode& g : kGraphicsNodes)
+                if (std::strcmp(g.sub, sub) == 0 && (g.prefix ? StartsWith(n, g.name) : std::strcmp(n, g.name) == 0))
+                    return true;
+            return false;
+        };
+        if (UsableEntryIn(*sub ? devDir + "/" + sub : devDir, isGraphicsNode)) return true;
+    }
+    return false;
 }
 
 SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window) {
@@ -74,7 +108,7 @@ SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window) {
     // software OpenGL stack (seconds of processor time) for nothing.
     const bool named = forced && *forced;
     SDL_Renderer* r = nullptr;
-    if (named || OpenGlMayRunOnAGraphicsProcessor("/dev", std::getenv("LIBGL_ALWAYS_INDIRECT")))
+    if (named || OpenGlMayRunOnAGraphicsProcessor(DeviceDir(), std::getenv("LIBGL_ALWAYS_INDIRECT")))
         r = SDL_CreateRenderer(window, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
     if (r && !named) {
         SDL_RendererInfo info{};

@@ -17,15 +17,19 @@ bool IsSoftwareGlRenderer(const char* glRenderer);
 // Whether an OpenGL renderer may be a hardware one: devDir (the system's
 // "/dev") holds a graphics processor's device node this user may open (a
 // kernel graphics driver's dri/renderD* or dri/card*, NVIDIA's driver's
-// nvidia*, WSL's dxg), or OpenGL goes to the X server (alwaysIndirect: the
-// value of LIBGL_ALWAYS_INDIRECT, null when unset). Otherwise OpenGL can
+// nvidia*, WSL's dxg, the own drivers of ARM's Mali (mali*), Vivante
+// (galcore), Qualcomm's Adreno (kgsl-3d*), PowerVR (pvrsrvkm) and NVIDIA's
+// Tegra (nvhost-ctrl-gpu)), or OpenGL goes to the X server (alwaysIndirect:
+// the value of LIBGL_ALWAYS_INDIRECT, null when unset). Otherwise OpenGL can
 // only run on the processor.
 bool OpenGlMayRunOnAGraphicsProcessor(const std::string& devDir, const char* alwaysIndirect);
 
 // The accelerated renderer, or null where the window surface is the cheaper
 // way (then presentation goes through PresentToWindowSurface). The
 // environment's SDL_RENDER_DRIVER still picks a renderer by name. Where
-// OpenGL cannot run on a graphics processor no renderer is made at all.
+// OpenGL cannot run on a graphics processor no renderer is made at all; the
+// device nodes are looked for in /dev, or in the folder TOVARO_DEVICE_DIR
+// names.
 SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window);
 
 // Puts a frame of w x h pixels (0x00RRGGBB) into the window's surface,

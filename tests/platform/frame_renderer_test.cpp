@@ -80,6 +80,15 @@ TEST(FrameRenderer, OpenGlOnAGraphicsProcessorNeedsADeviceNodeOrTheServer) {
         {{"dri/card0"}, nullptr, true},
         {{"nvidiactl", "nvidia0"}, nullptr, true},
         {{"dxg"}, nullptr, true},
+        // The own drivers of graphics processors in phones and boards.
+        {{"mali0"}, nullptr, true},
+        {{"mali"}, nullptr, true},
+        {{"galcore"}, nullptr, true},
+        {{"kgsl-3d0"}, nullptr, true},
+        {{"pvrsrvkm"}, nullptr, true},
+        {{"nvhost-ctrl-gpu", "nvmap"}, nullptr, true},
+        // Only the nodes of a graphics processor count, and each in its folder.
+        {{"kgsl-2d0", "galcore0", "nvmap", "dri/mali0", "dri/dxg"}, nullptr, false},
         {{"fb0"}, "1", true},
         {{"fb0"}, "", false},
     };
@@ -102,13 +111,12 @@ TEST(FrameRenderer, OpenGlOnAGraphicsProcessorNeedsADeviceNodeOrTheServer) {
     EXPECT_FALSE(platform::OpenGlMayRunOnAGraphicsProcessor("/nonexistent/dev", nullptr));
 }
 
-// On an X server of a machine without a graphics processor the window gets
-// no renderer and shows frames through its surface, and no OpenGL library is
-// loaded to learn that. Skipped where Xvfb cannot start, where this machine
-// has a graphics processor, or when the video system is up already.
+// On an X server of a machine without a graphics processor (the test
+// server's SDL start makes any machine look like one) the window gets no
+// renderer and shows frames through its surface, and no OpenGL library is
+// loaded to learn that. Skipped where Xvfb cannot start or when the video
+// system is up already.
 TEST(FrameRendererXvfb, WithoutAGraphicsProcessorNoOpenGlIsLoaded) {
-    if (platform::OpenGlMayRunOnAGraphicsProcessor("/dev", std::getenv("LIBGL_ALWAYS_INDIRECT")))
-        GTEST_SKIP() << "this machine may run OpenGL on a graphics processor";
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "the video system is up already";
     auto glLoaded = [] {
         for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libEGL.so.1", "libOpenGL.so.0"})
@@ -121,12 +129,11 @@ TEST(FrameRendererXvfb, WithoutAGraphicsProcessorNoOpenGlIsLoaded) {
     if (glLoaded()) GTEST_SKIP() << "OpenGL is loaded already";
     testsupport::XvfbServer server;
     if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
-    const KeptEnv env({"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"});
-    // The choice is the player's own: a renderer named in the environment
-    // would outlast resetting the hint.
+    const KeptEnv env({"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
+                       "TOVARO_DEVICE_DIR", "LIBGL_ALWAYS_INDIRECT"});
+    // The choice is the player's own, no renderer named in the environment.
     unsetenv("SDL_RENDER_DRIVER");
     ASSERT_EQ(server.InitSdl(), "");
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr) << SDL_GetError();
     SDL_Renderer* r = platform::CreateHardwareFrameRenderer(w);

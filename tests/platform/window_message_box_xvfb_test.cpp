@@ -18,43 +18,18 @@
 
 #include "platform/message_box.h"
 #include "platform/window_message_box.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
-
-namespace {
-
-// An environment variable set for the test's life, then put back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_bHad = old != nullptr;
-        if (old) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_bHad)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_bHad = false;
-    std::string m_old;
-};
-
-}  // namespace
 
 TEST(WindowMessageBoxXvfb, ABoxOverADriverThatShowsNothingGoesToStderr) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "the video system is up already";
     testsupport::XvfbServer server;
     if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
     testsupport::TempWorkDir dir;
-    ScopedEnv display("DISPLAY", server.Display());
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", testsupport::kNoSessionBus);
-    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    testsupport::ScopedEnv display("DISPLAY", server.Display());
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", testsupport::kNoSessionBus);
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
     // Standard error, of this process and of any it starts, into a file.

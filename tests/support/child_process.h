@@ -1,5 +1,6 @@
 // Starting the real player (or a tool) as a child process with the headless
-// drivers, its standard error into a file, and waiting for its end.
+// drivers, or on a test's X display as on a machine without a graphics card,
+// its standard error into a file, and waiting for its end.
 #pragma once
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,11 @@ namespace testsupport {
 // program waits on it for good.
 inline constexpr const char* kNoSessionBus = "unix:path=/nonexistent/tovaro-test-session-bus";
 
+// The folder the tests' players look for a graphics processor's device nodes
+// in: there is none, so on any machine they present as a machine without a
+// graphics card does (frames into the window's surface, no OpenGL loaded).
+inline constexpr const char* kNoGraphicsDevices = "/nonexistent/tovaro-test-devices";
+
 struct Child {
     pid_t pid = -1;
 };
@@ -32,27 +38,32 @@ struct Child {
 enum class VideoDriver { Named, Unset };
 
 // The environment without a display (or with the X display `x11Display`
-// when one is given, with SDL's software renderer and no OpenGL unless the
-// environment names a renderer); XDG_RUNTIME_DIR set to runtimeDir, ASAN_OPTIONS
-// replaced when asanOptions is given, started in workDir when one is given,
-// standard output into outFile when one is given, SDL_VIDEODRIVER as
-// `video` says.
+// when one is given), of a machine without a graphics card (OpenGL not sent
+// to the X server either) unless `renderer` names SDL's renderer for the
+// player (or the environment names one); XDG_RUNTIME_DIR set to runtimeDir,
+// ASAN_OPTIONS replaced when asanOptions is given, started in workDir when
+// one is given, standard error into errFile (kept when it is empty), standard
+// output into outFile when one is given, SDL_VIDEODRIVER as `video` says.
 inline Child Spawn(const std::vector<std::string>& args, const std::string& runtimeDir,
                    const std::filesystem::path& errFile, const std::string& asanOptions = "",
                    const std::filesystem::path& workDir = {}, const std::filesystem::path& outFile = {},
-                   const std::string& x11Display = "", VideoDriver video = VideoDriver::Named) {
+                   const std::string& x11Display = "", VideoDriver video = VideoDriver::Named,
+                   const std::string& renderer = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
         bool display = s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0;
         bool asan = !asanOptions.empty() && s.rfind("ASAN_OPTIONS=", 0) == 0;
-        if (display || asan || s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
-            s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
+        bool graphics = s.rfind("TOVARO_DEVICE_DIR=", 0) == 0 || s.rfind("LIBGL_ALWAYS_INDIRECT=", 0) == 0 ||
+                        (!renderer.empty() && s.rfind("SDL_RENDER_DRIVER=", 0) == 0);
+        if (display || asan || graphics || s.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
+            s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
             continue;
         env.push_back(s);
     }
     if (!asanOptions.empty()) env.push_back("ASAN_OPTIONS=" + asanOptions);
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+    env.push_back(std::string("TOVARO_DEVICE_DIR=") + kNoGraphicsDevices);
     const bool named = video == VideoDriver::Named;
     if (x11Display.empty()) {
         if (named) env.push_back("SDL_VIDEODRIVER=dummy");
@@ -60,15 +71,13 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
         env.push_back("DISPLAY=" + x11Display);
         if (named) env.push_back("SDL_VIDEODRIVER=x11");
         env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
-        // Frames through SDL's software renderer: the player makes no OpenGL
-        // renderer to learn what the machine's graphics can do. SDL would
-        // still put that renderer's window surface on the screen through
-        // OpenGL (loading the whole software OpenGL stack where there is no
-        // graphics processor); it is written to the window directly instead.
-        if (!std::getenv("SDL_RENDER_DRIVER")) {
-            env.push_back("SDL_RENDER_DRIVER=software");
-            if (!std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
-        }
+    }
+    if (!renderer.empty()) {
+        env.push_back("SDL_RENDER_DRIVER=" + renderer);
+        // SDL would put the software renderer's window surface on the screen
+        // through OpenGL (loading the whole software OpenGL stack where there
+        // is no graphics processor); it is written to the window directly.
+        if (!std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
     }
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv, envp;
@@ -78,7 +87,8 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (!outFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());

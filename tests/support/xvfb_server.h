@@ -85,13 +85,15 @@ public:
     }
     const std::string& Display() const { return m_display; }
 
-    // SDL's video on this server with the software renderer (read-back of a
-    // shown frame is defined for it). The empty text, else what failed.
+    // SDL's video on this server, as on a machine without a graphics card
+    // (kNoGraphicsDevices): a window shows frames through its surface. The
+    // empty text, else what failed.
     std::string InitSdl() const {
         setenv("DISPLAY", m_display.c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        setenv("TOVARO_DEVICE_DIR", kNoGraphicsDevices, 1);
+        unsetenv("LIBGL_ALWAYS_INDIRECT");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
         if (std::string(SDL_GetCurrentVideoDriver()) != "x11") return "not on x11";

@@ -1,12 +1,12 @@
 // The player program on a copy of the demo in a real X11 window (a private
-// Xvfb server of 800 x 600, so the window keeps zoom 1), walked with keys
-// typed by xdotool; the window's client area is read with xwd and compared
-// with the goldens of tests/app/scenes/golden.
+// Xvfb server of 800 x 600, so the window keeps zoom 1), presenting as on a
+// machine without a graphics card (tests/support/child_process.h), walked
+// with keys typed by xdotool; the window's client area is read with xwd and
+// compared with the goldens of tests/app/scenes/golden.
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +25,6 @@
 #include "tests/support/demo_template.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -68,10 +66,10 @@ public:
     // Before Start: a desktop box comes before the game window (the one
     // window shown then); Start answers it with Return.
     void AnswerBoxFirst() { m_bFirstBox = true; }
-    // Before Start: the player picks how frames reach the window (a machine
-    // without a graphics processor writes them to the window's surface)
-    // instead of SDL's software renderer.
-    void LeaveRendererToPlayer() { m_bOwnRenderer = true; }
+    // Before Start: frames reach the window through SDL's software renderer,
+    // placed as a graphics processor's renderer places them, instead of
+    // through the window's surface as on a machine without a graphics card.
+    void ThroughSdlRenderer() { m_bSdlRenderer = true; }
     // What the window shows now (false: no window to read).
     bool Shot(std::vector<uint32_t>& px, int& w, int& h) const { return Capture(px, w, h); }
 
@@ -118,6 +116,11 @@ public:
         if (eq == std::string::npos) return;
         int right = 0;
         std::sscanf(p.c_str() + eq + 1, " %d , %d , %d", &left, &right, &top);
+    }
+    // The window's client area resized as a user would (the player's window
+    // takes any size with WindowMode=2).
+    void ResizeWindow(int w, int h) {
+        Shell("xdotool windowsize --sync " + m_window + " " + std::to_string(w) + " " + std::to_string(h));
     }
     // A file of the game folder (empty when it cannot be read).
     std::string ReadGameFile(const std::string& rel) const { return m_dir.ReadFile(rel); }
@@ -275,38 +278,13 @@ public:
 private:
     std::string Shell(const std::string& command) const { return ShellOn(m_display, command); }
 
+    // The one-instance lock lives in the run's own folder, so players of
+    // other test runs on the machine do not meet it.
     pid_t StartPlayer() const {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string s = *e;
-            if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("SDL_", 0) == 0 || s.rfind("ASAN_OPTIONS=", 0) == 0 ||
-                s.rfind("XDG_RUNTIME_DIR=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
-                continue;
-            env.push_back(s);
-        }
-        // The one-instance lock lives in the run's own folder, so players of
-        // other test runs on the machine do not meet it.
-        env.push_back("XDG_RUNTIME_DIR=" + m_dir.Path().string());
-        for (const char* s : {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"})
-            env.emplace_back(s);
-        if (!m_bOwnRenderer) env.emplace_back("SDL_RENDER_DRIVER=software");
-        env.push_back("DISPLAY=" + m_display);
-        env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBus);
-        const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr}, envp;
-        for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, m_dir.Path().c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (m_bKeepStderr)
-            posix_spawn_file_actions_addopen(&actions, 2, (m_dir.Path() / "stderr.txt").c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        return Spawn({std::string(TOVARO_BINARY_DIR) + "/tovaro"}, m_dir.Path().string(),
+                     m_bKeepStderr ? m_dir.Path() / "stderr.txt" : std::filesystem::path(), "detect_leaks=0",
+                     m_dir.Path(), {}, m_display, VideoDriver::Named, m_bSdlRenderer ? "software" : "")
+            .pid;
     }
 
     static uint32_t Be32(const std::string& b, size_t at) {
@@ -365,7 +343,7 @@ private:
     std::string m_strSystemIni = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nShowFps=0\r\nExit\r\n";
     std::vector<std::pair<std::string, std::string>> m_extraFiles;
     bool m_bFirstBox = false;
-    bool m_bOwnRenderer = false;
+    bool m_bSdlRenderer = false;
     std::string m_display;
     std::string m_window;
     pid_t m_pid = -1;

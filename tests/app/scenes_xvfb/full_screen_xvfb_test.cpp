@@ -16,7 +16,7 @@ struct FullScreenCase {
     const char* bootData;  // user_data/Boot.dat when not null
     bool question;         // the drawing mode is asked: Return starts
     bool refusedIni;       // an error box about System.ini comes first
-    bool ownRenderer;      // frames reach the window as the player picks
+    bool sdlRenderer;      // frames reach the window through SDL's renderer
 };
 
 // user_data/Boot.dat of a player who last chose DirectDraw and wants to be
@@ -31,10 +31,11 @@ const FullScreenCase kCases[] = {
     {"DirectDraw", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false, false, false},
     // No end line: refused, and the game's own defaults ask the question.
     {"RefusedIniFallsBackToTheQuestion", "Direct3D=1\r\nWindowMode=1\r\n", nullptr, true, true, false},
-    // The window's surface instead of SDL's renderer (no graphics processor).
-    {"QuestionWindowSurface", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, true, false,
+    // SDL's renderer, as with a graphics processor, instead of the window's
+    // surface.
+    {"QuestionSdlRenderer", "Direct3D=2\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, true, false,
      true},
-    {"DirectDrawWindowSurface", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false,
+    {"DirectDrawSdlRenderer", "Direct3D=0\r\nWindowMode=0\r\nBpp=0\r\nShowFps=0\r\nExit\r\n", nullptr, false,
      false, true},
 };
 
@@ -58,7 +59,7 @@ TEST_P(FullScreenXvfb, TheFrameFillsTheWindowCornerToCorner) {
     walk.SetSystemIni(c.systemIni);
     if (c.bootData) walk.AddFile("user_data/Boot.dat", std::string(c.bootData, 20));
     if (c.refusedIni) walk.AnswerBoxFirst();
-    if (c.ownRenderer) walk.LeaveRendererToPlayer();
+    if (c.sdlRenderer) walk.ThroughSdlRenderer();
     if (!walk.Start()) GTEST_SKIP() << "Xvfb cannot start";
     ASSERT_TRUE(walk.Ready());
     if (c.question) walk.Press("Return");

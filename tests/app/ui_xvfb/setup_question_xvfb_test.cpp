@@ -29,6 +29,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/demo_template.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -369,12 +370,19 @@ TEST(SetupQuestionXvfb, EveryStartInARowAsksThoughTheServerRefusesItsFirstConnec
 // A test's player on the display loads no OpenGL library: not to choose its
 // renderer, nor to put its window surface on the screen (each load of the
 // software OpenGL stack costs a start seconds where there is no graphics
-// processor). Skipped when the environment names a renderer.
+// processor). It presents as on a machine without a graphics card also where
+// the tests run on one (a device folder with a render node, and OpenGL sent
+// to the X server, stand in for it here). Skipped when the environment names
+// a renderer.
 TEST(SetupQuestionXvfb, ATestsPlayerLoadsNoOpenGl) {
     if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "the environment names a renderer";
     testsupport::XvfbServer server;
     if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
     Game g("no_opengl");
+    fs::create_directories(g.root / "dev" / "dri");
+    std::ofstream(g.root / "dev" / "dri" / "renderD128") << "";
+    const testsupport::ScopedEnv devices("TOVARO_DEVICE_DIR", (g.root / "dev").string());
+    const testsupport::ScopedEnv indirect("LIBGL_ALWAYS_INDIRECT", "1");
     const pid_t player = StartPlayer(g, server.Display(), testsupport::VideoDriver::Unset);
     ASSERT_GT(player, 0);
     std::string ended;
