@@ -133,11 +133,13 @@ struct DesktopErrorsToReport : platform::IDesktopErrors {
     void Report(const std::string& line) override { ReportLogf("%s", line.c_str()); }
 };
 
-// A start-up failure before the game folder's report exists: on stderr, in
-// the report when one can be written, and in a box.
+// A start-up failure before the game folder's report exists: one line on
+// stderr, one in the report when one can be written, and a box.
 int FailBeforeStart(const std::string& cp932Text) {
     std::fprintf(stderr, "tovaro: %s\n", platform::Cp932ToUtf8(cp932Text).c_str());
-    ReportLog(cp932Text);
+    // The box writes the report's line: without a report file, the line
+    // above stands for it.
+    SetReportLinesToStderrWithoutFile(false);
     ErrorBox(cp932Text);
     return 1;
 }
@@ -203,6 +205,9 @@ int main(int argc, char** argv) {
     // own too, in a window of their own.
     static platform::cMessageBoxFn ownBoxes(ShowBoxOfItsOwn);
     Service<platform::IMessageBox>::Install(&ownBoxes);
+    // No line of the player's report is lost: while no report file takes
+    // them (the X errors' lines too), they go to stderr.
+    SetReportLinesToStderrWithoutFile(true);
     const bool testPlay = args.form == Args::Form::TestPlay;
     // The stage file of a test play is where the user started.
     if (testPlay && !args.startFile.empty()) g_strStartFile = StartFileFromCommandLine(args.startFile);

@@ -166,11 +166,34 @@ int ShowMessageBox(const std::string& text, const std::string& caption, int type
     return platform::ShowMessageBoxOs(text, caption, type);
 }
 
-int ErrorBox(const std::string& text) {
-    NotifyErrorText(text);
+namespace {
+
+// The box of a text that is a report line already.
+int ShowErrorBox(const std::string& text) {
     if (g_nEndingSignal) return platform::IDOK;
     const cSignalsEndTheBox signalsEnd;
     return ShowMessageBox(text, SJ("エラー"), platform::MB_OK);
+}
+
+}  // namespace
+
+int ErrorBox(const std::string& text) {
+    // Besides the box, its text is a report line, written before the box
+    // shows: the report names the error even when the box is never answered.
+    ReportLog(text);
+    return ShowErrorBox(text);
+}
+
+// Here rather than with the other report writers: its box is ErrorBox's
+// without the report line, which it has written already.
+bool ReportLogfError(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string s = VFormat(format, ap);
+    va_end(ap);
+    const bool ok = ReportLogfDebug("%s", s.c_str());
+    ShowErrorBox(s);
+    return ok;
 }
 
 int BoxEndingSignal() { return g_nEndingSignal; }

@@ -11,6 +11,8 @@
 #include "base/log.h"
 
 int ShowMessageBox(const std::string& text, const std::string& caption, int type);
+// Every error box's text is a line of the report (see ReportLog), written
+// before the box shows, and also when a signal keeps it from showing.
 int ErrorBox(const std::string& text);
 int ErrorBoxf(const char* format, ...) TOVARO_PRINTF(1, 2);
 int DebugErrorBoxf(const char* format, ...) TOVARO_PRINTF(1, 2);

@@ -1,7 +1,7 @@
 #include "base/log.h"
 
-#include "base/error_box.h"
 #include "base/quit.h"
+#include "platform/cp932.h"
 #include "platform/fs.h"
 
 #include <cstdio>
@@ -18,6 +18,7 @@ int g_nDebugEnabled = 0;
 std::string g_strDebugPath;
 bool g_bDebugOpened = false;
 std::string g_strReportPath;
+bool g_bReportToStderr = false;
 
 bool WriteLine(FILE* f, const std::string& text) {
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -39,13 +40,12 @@ void WriteDebug(const std::string& text) {
 }
 
 // The report is made by CreateReport; a line reopens the existing file and
-// appends, and is dropped when the file is gone or cannot be opened.
+// appends. A line no file takes is dropped, or written to stderr when the
+// program asked for that.
 std::mutex g_observerMutex;
 std::function<void(const std::string&)> g_errorTextObserver;
 
-bool WriteReport(const std::string& text) {
-    NotifyErrorText(text);
-    std::lock_guard<std::mutex> lock(g_logMutex);
+bool AppendToReport(const std::string& text) {
     if (g_strReportPath.empty()) return false;
     FILE* f = std::fopen(g_strReportPath.c_str(), "r+b");
     if (!f) return false;
@@ -54,6 +54,14 @@ bool WriteReport(const std::string& text) {
         return false;
     }
     return WriteLine(f, text);
+}
+
+bool WriteReport(const std::string& text) {
+    NotifyErrorText(text);
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (AppendToReport(text)) return true;
+    if (g_bReportToStderr) std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str());
+    return false;
 }
 
 }  // namespace
@@ -155,6 +163,11 @@ bool CreateReport(const std::string& path) {
     return true;
 }
 
+void SetReportLinesToStderrWithoutFile(bool on) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_bReportToStderr = on;
+}
+
 const std::string& ReportPath() {
     std::lock_guard<std::mutex> lock(g_logMutex);
     return g_strReportPath;
@@ -177,16 +190,5 @@ bool ReportLogfDebug(const char* format, ...) {
     va_end(ap);
     bool ok = WriteReport(s);
     WriteDebug(s);
-    return ok;
-}
-
-bool ReportLogfError(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string s = VFormat(format, ap);
-    va_end(ap);
-    bool ok = WriteReport(s);
-    WriteDebug(s);
-    ErrorBox(s);
     return ok;
 }

@@ -21,8 +21,15 @@ bool CreateReport(const std::string& path);
 bool ReportLog(const std::string& text);
 bool ReportLogf(const char* format, ...) TOVARO_PRINTF(1, 2);
 bool ReportLogfDebug(const char* format, ...) TOVARO_PRINTF(1, 2);
+// The line once (as ReportLogfDebug), then the text in an error box.
 bool ReportLogfError(const char* format, ...) TOVARO_PRINTF(1, 2);
 const std::string& ReportPath();
+// While on, a report line that no report file takes (none made yet, or the
+// file cannot be opened or written) goes to stderr instead of being dropped.
+// The player turns it on; off, the default, suits the programs that have no
+// report on purpose (the data tool, the replay check, tests), whose boxes
+// reach stderr on their own.
+void SetReportLinesToStderrWithoutFile(bool on);
 
 // Every report line and every error box's text, as it is written or shown,
 // also when there is no report file (the replay check keeps them to say why

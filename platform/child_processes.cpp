@@ -67,7 +67,9 @@ bool KillUnwaitedChild(pid_t pid) {
         close(fd);
         return sent;
     }
-    if (errno != ENOSYS) return false;  // gone already
+    // ESRCH: gone already. ENOSYS (an old kernel) and EPERM (a container's
+    // seccomp filter refusing the call) leave the plain wait and kill.
+    if (errno != ENOSYS && errno != EPERM) return false;
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && kill(pid, SIGKILL) == 0;
 }
 

@@ -94,7 +94,6 @@ int AutoSaveReplay() {
 
     if (FreeSpace() < kAutoSaveFreeBytes) {
         ErrorBox(SJ(kNoSpaceText));
-        ReportLog(SJ(kNoSpaceText));
         return 0;
     }
     if (g_Replay.m_vecDirWords.empty()) return 0;

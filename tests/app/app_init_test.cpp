@@ -110,7 +110,7 @@ TEST_F(AppInitTest, FailureMatrix) {
         {"damaged palette picture", [](const TempWorkDir& d) { d.WriteFile("bmp/plt/Palette.bmp", "BM\x10"); },
          platform::IDOK, false, "bmp\\plt\\Palette.bmp の読み込みに失敗しました！", 1},
         {"missing picture of a start-up slot", [](const TempWorkDir& d) { fs::remove(d.Path() / "bmp/Symbol.bmp"); },
-         platform::IDOK, false, nullptr, 1},
+         platform::IDOK, false, "bmp\\Symbol.bmp の読み込みに失敗！\n", 1},
         {"System.ini without its end line",
          [](const TempWorkDir& d) { d.WriteFile("System.ini", "WindowMode=1\r\nBpp=16\r\n"); }, platform::IDOK, true,
          "System.ini の読み込みに失敗しました！", 1},
@@ -122,7 +122,7 @@ TEST_F(AppInitTest, FailureMatrix) {
          platform::IDOK, true, "Mode : Window", 0},
         {"window depth differs from the desktop",
          [](const TempWorkDir& d) { d.WriteFile("System.ini", "WindowMode=1\r\nBpp=16\r\nExit\r\n"); }, platform::IDOK,
-         false, nullptr, 1},
+         false, "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！\n", 1},
         {"boot choice of DirectDraw",
          [](const TempWorkDir& d) {
              d.WriteFile("System.ini", "Direct3D=2\r\nWindowMode=1\r\nExit\r\n");
@@ -154,7 +154,9 @@ TEST_F(AppInitTest, FailureMatrix) {
         EXPECT_EQ(boxes.Boxes().size(), c.boxes);
         const std::string report = platform::Cp932ToUtf8(dir.ReadFile("Report_Game.txt"));
         if (c.reportLine) {
-            EXPECT_NE(report.find(c.reportLine), std::string::npos) << report;
+            const size_t at = report.find(c.reportLine);
+            EXPECT_NE(at, std::string::npos) << report;
+            EXPECT_EQ(report.find(c.reportLine, at + 1), std::string::npos) << report;  // once, a box's too
         }
         // Each line names its file once.
         EXPECT_EQ(report.find("System.dat: data\\System.dat"), std::string::npos) << report;

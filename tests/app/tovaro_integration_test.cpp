@@ -147,8 +147,18 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
     Child noreport = Spawn({exe, (root / "noreport").string()}, runtime.string(), root / "noreport.err");
     ASSERT_GT(noreport.pid, 0);
     EXPECT_EQ(WaitExit(noreport.pid, 20000), 1) << FileText(root / "noreport.err");
-    EXPECT_NE(FileText(root / "noreport.err").find("Report_Game.txt を作成できません"), std::string::npos)
-        << FileText(root / "noreport.err");
+    // One line of the program's own on stderr, and not the report's line
+    // besides (the box's own line, with no display to show it on, is the
+    // box's).
+    const auto linesOf = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) n += l == line;
+        return n;
+    };
+    const std::string noReportErr = FileText(root / "noreport.err");
+    EXPECT_EQ(linesOf(noReportErr, "tovaro: Report_Game.txt を作成できません！"), 1) << noReportErr;
+    EXPECT_EQ(linesOf(noReportErr, "Report_Game.txt を作成できません！"), 0) << noReportErr;
     EXPECT_FALSE(fs::exists(root / "noreport" / "user_data"));
 
     // A game folder that is missing or is a file: a message naming it once,
@@ -168,7 +178,7 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
         EXPECT_EQ(WaitExit(c.pid, 20000), 1);
         const std::string err = FileText(root / "bad.err");
         const std::string reportText = platform::Cp932ToUtf8(FileText(start / "Report_Game.txt"));
-        EXPECT_NE(err.find(b.message), std::string::npos) << err;
+        EXPECT_EQ(linesOf(err, "tovaro: ゲームフォルダ " + game + " " + b.message + "！"), 1) << err;
         EXPECT_NE(err.find("[エラー]"), std::string::npos) << err;  // the box, with no display to show it on
         EXPECT_NE(reportText.find(b.message), std::string::npos) << reportText;
         const size_t first = reportText.find(game);
@@ -176,6 +186,42 @@ TEST(TovaroIntegration, StartUpFailuresEndWithAStatus) {
         EXPECT_EQ(reportText.find(game, first + 1), std::string::npos) << reportText;
     }
     fs::remove_all(root);
+}
+
+// Every error box's text is a line of the report, also that of the box the
+// start-up ends with before the game window is up (a 16-bit window on the
+// 32-bit desktop). A report that takes no line (its disk is full) loses
+// none: the player's lines go to stderr then.
+TEST(TovaroIntegration, AStartUpErrorBoxIsALineOfTheReportOrOfStderr) {
+    const DemoRun run("tovaro_rl_");
+    std::ofstream(run.game / "System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nBpp=16\r\nExit\r\n";
+    const std::string box =
+        "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
+    const fs::path report = run.game / "Report_Game.txt", err = run.root / "rl.err";
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a report that takes no line" : "a report");
+        fs::remove(report);
+        if (full) fs::create_symlink("/dev/full", report);
+        Child c = Spawn({run.exe, run.game.string()}, run.runtime.string(), err);
+        ASSERT_GT(c.pid, 0);
+        const int status = WaitExit(c.pid, 30000);
+        if (status == -1) kill(c.pid, SIGKILL);
+        EXPECT_EQ(status, 1);
+        const std::string errText = FileText(err);
+        if (!full) {
+            const std::string text = platform::Cp932ToUtf8(FileText(report));
+            const size_t at = text.find(box + "\n");
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(box, at + 1), std::string::npos) << text;  // once
+            EXPECT_EQ(errText.find("App : ver 1000"), std::string::npos) << errText;
+        } else {
+            // Lines of their own: the box's own line (no display to show it
+            // on) starts with "[エラー] ".
+            EXPECT_EQ(errText.rfind("App : ver 1000\n", 0), 0u) << errText;
+            EXPECT_NE(errText.find("\n" + box + "\n"), std::string::npos) << errText;
+        }
+    }
+    fs::remove(report);
 }
 
 // A test play of a stage named relative to the folder the user is in.

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 using testsupport::TempWorkDir;
 
@@ -100,7 +105,105 @@ TEST_F(LogTest, ErrorBoxesShowTextUnformatted) {
     EXPECT_EQ(shown[0].caption, SJ("エラー"));
     EXPECT_EQ(shown[0].type, platform::MB_OK);
     EXPECT_EQ(shown[1].text, "code 5");
-    EXPECT_EQ(dir.ReadFile("Report_Game.txt"), "bad 50%s\n");
+    EXPECT_EQ(dir.ReadFile("Report_Game.txt"), "bad 50%s\ncode 5\n");
+}
+
+// Every error box's text is a line of the report, once, in the order the
+// errors came, and written before the box shows: a box that is never
+// answered (the program ended while it is up) has its line there already.
+// The error-text observer sees each line once.
+TEST_F(LogTest, EveryErrorBoxIsAReportLineWrittenBeforeItShows) {
+    const std::string noMemory = SJ("メモリが不足しています！");
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        std::vector<std::string> lines;  // the report's, in order; the box shows the last
+    };
+    // AllocationFailureExit comes before OutOfMemoryExit, whose quit no
+    // longer keeps the end saves: the tests after this one start as before.
+    const Case cases[] = {
+        {"ErrorBox", [] { ErrorBox("plain 100%s"); }, {"plain 100%s"}},
+        {"ErrorBoxf", [] { ErrorBoxf("code %d", 5); }, {"code 5"}},
+        {"DebugErrorBoxf",
+         [] {
+             SetDebugLog(1, "ZI_Vare.txt");
+             DebugErrorBoxf("debug %d", 2);
+         },
+         {"debug 2"}},
+        {"ReportLogfError", [] { ReportLogfError("once %s", "50%s"); }, {"once 50%s"}},
+        {"AllocationFailureExit", [] { AllocationFailureExit("the map"); },
+         {"bad_alloc: the map", noMemory + "\nthe map"}},
+        {"OutOfMemoryExit", [] { OutOfMemoryExit(); }, {noMemory}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CreateReport("Report_Game.txt"));
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        std::vector<std::string> reportWhenShown, observed;
+        platform::cMessageBoxFn box([&](const std::string&, const std::string&, int) {
+            reportWhenShown.push_back(dir.ReadFile("Report_Game.txt"));
+            return platform::IDOK;
+        });
+        ServiceScope<platform::IMessageBox> showing(box);
+        SetErrorTextObserver([&](const std::string& text) { observed.push_back(text); });
+        c.raise();
+        SetErrorTextObserver({});
+        SetDebugLog(0, "ZI_Vare.txt");
+        g_bQuit = 0;
+        EXPECT_EQ(dir.ReadFile("Report_Game.txt"), expected);
+        EXPECT_EQ(reportWhenShown, std::vector<std::string>{expected});
+        EXPECT_EQ(observed, c.lines);
+    }
+}
+
+// A program that keeps every report line (the player) has them on stderr
+// while no report file takes them: before the report is made, after it has
+// gone, when it cannot be written. Otherwise stderr is left alone: a program
+// without a report on purpose shows its boxes there already.
+TEST(ReportLinesWithoutAFile, GoToStderrOnlyWhenTheProgramAsks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Report { NotMade, Kept, Gone, CannotBeWritten };
+    struct Case {
+        const char* name;
+        Report report;
+        bool toStderr;
+        bool onStderr;  // the lines are on stderr (else stderr stays empty)
+    };
+    const std::string boxText = SJ("画面モードが不正です！");
+    const Case cases[] = {
+        {"not made yet", Report::NotMade, true, true},
+        {"gone", Report::Gone, true, true},
+        {"cannot be written", Report::CannotBeWritten, true, true},
+        {"kept", Report::Kept, true, false},
+        {"not made yet, not asked", Report::NotMade, false, false},
+        {"gone, not asked", Report::Gone, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case in a process of its own: one that has made no report yet.
+        EXPECT_EXIT(
+            {
+                int status = 0;
+                {
+                    TempWorkDir here;
+                    const std::filesystem::path file = here.Path() / "Report_Game.txt";
+                    if (c.report == Report::CannotBeWritten) std::filesystem::create_symlink("/dev/full", file);
+                    if (c.report != Report::NotMade && !CreateReport("Report_Game.txt")) status = 2;
+                    if (c.report == Report::Gone) std::filesystem::remove(file);
+                    SetReportLinesToStderrWithoutFile(c.toStderr);
+                    platform::CapturedMessageBoxes boxes;
+                    ReportLogf("App : ver %s", "1000");
+                    ErrorBox(boxText);
+                    if (boxes.Boxes().size() != 1) status = 3;
+                    const std::string lines = "App : ver 1000\n" + boxText + "\n";
+                    if (c.report == Report::Kept && here.ReadFile("Report_Game.txt") != lines) status = 4;
+                }
+                _exit(status);
+            },
+            ::testing::ExitedWithCode(0),
+            c.onStderr ? "^App : ver 1000\n" + platform::Cp932ToUtf8(boxText) + "\n$" : std::string("^$"));
+    }
 }
 
 TEST_F(LogTest, FormattingGrowsPastFixedBuffers) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/app_state.h"
+#include "base/log.h"
 #include "base/main_thread.h"
 #include "app/main_window.h"
 #include "base/messages.h"
@@ -232,12 +233,14 @@ TEST_F(ReplaySaveTest, AutoSaveConditions) {
 
 TEST_F(ReplaySaveTest, AutoSaveNeedsFreeSpace) {
     platform::CapturedMessageBoxes boxes;
+    ASSERT_TRUE(CreateReport("Report_Game.txt"));
     g_freeBytes = 123289599;
     EXPECT_EQ(AutoSaveReplay(), 0);
     EXPECT_EQ(ReplayFiles(), 0u);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              SJ("リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。"));
+    const std::string noSpace = SJ("リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。");
+    EXPECT_EQ(boxes.Boxes()[0].text, noSpace);
+    EXPECT_EQ(m_dir.ReadFile("Report_Game.txt"), noSpace + "\n");  // one line
     EXPECT_EQ(g_bReplaySaved, 1);
 
     g_bReplaySaved = 0;
