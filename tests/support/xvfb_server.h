@@ -118,6 +118,12 @@ inline std::string ShellOn(const std::string& display, const std::string& comman
     return out;
 }
 
+// A number after `label` in xwininfo's text (-1: not there).
+inline int XwininfoNumber(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
 // The first window of the player's shown on the display's screen, within a
 // minute: a box before the game window, which is still hidden then (empty:
 // none). Its caption is not matched: xdotool reads no name outside ASCII in

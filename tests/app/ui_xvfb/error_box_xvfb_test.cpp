@@ -162,16 +162,6 @@ TEST(XvfbErrorBox, SigtermWithABoxUpEndsThePlayerInOrderAndFreesTheLock) {
     fs::remove_all(root, ec);
 }
 
-namespace {
-
-// A number after `label` in xwininfo's text (-1: not there).
-int XwininfoValue(const std::string& info, const std::string& label) {
-    const size_t at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-}  // namespace
-
 // A start-up failure before the game window shows (a refused System.ini) is a
 // box in a window of its own: on a screen wider than the game's window it is
 // centred on the screen, not placed by the hidden window's position.
@@ -199,8 +189,8 @@ TEST(XvfbErrorBox, ABoxBeforeTheWindowIsCentredOnTheScreen) {
     kill(player.pid, SIGTERM);
     if (WaitExit(player.pid, 20000) == -1) kill(player.pid, SIGKILL), WaitExit(player.pid, 5000);
     ASSERT_FALSE(box.empty()) << "no box";
-    const int x = XwininfoValue(info, "Absolute upper-left X:"), y = XwininfoValue(info, "Absolute upper-left Y:");
-    const int w = XwininfoValue(info, "Width:"), h = XwininfoValue(info, "Height:");
+    const int x = testsupport::XwininfoNumber(info, "Absolute upper-left X:"), y = testsupport::XwininfoNumber(info, "Absolute upper-left Y:");
+    const int w = testsupport::XwininfoNumber(info, "Width:"), h = testsupport::XwininfoNumber(info, "Height:");
     ASSERT_GT(w, 0) << info;
     ASSERT_GT(h, 0) << info;
     EXPECT_NEAR(x + w / 2.0, 400.0, 1.0) << info;

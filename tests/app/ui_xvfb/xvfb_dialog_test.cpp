@@ -137,16 +137,6 @@ TEST_F(XvfbDialog, AMessageBoxIsDrawnInTheGameWindow) {
     EXPECT_EQ(texttest::CompareGoldenIn("tests/app/ui/golden", "message_box_in_window.png", 640, 480, shot), "");
 }
 
-namespace {
-
-// A number after `label` in xwininfo's text (-1: not there).
-int InfoNumber(const std::string& info, const std::string& label) {
-    const size_t at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-}  // namespace
-
 // A box asked for while the game window is not on the screen is the same box
 // in a window of its own: centred on the screen, drawn as in the game window,
 // and it takes the keyboard though the pointer is elsewhere. It answers keys
@@ -195,8 +185,8 @@ TEST_F(XvfbDialog, ABoxInItsOwnWindowIsCentredAndAnswersKeysAndClicks) {
         user.join();
         ASSERT_FALSE(box.empty()) << "no box";
         EXPECT_EQ(answer, c.answer);
-        const int x = InfoNumber(info, "Absolute upper-left X:"), y = InfoNumber(info, "Absolute upper-left Y:");
-        const int w = InfoNumber(info, "Width:"), h = InfoNumber(info, "Height:");
+        const int x = testsupport::XwininfoNumber(info, "Absolute upper-left X:"), y = testsupport::XwininfoNumber(info, "Absolute upper-left Y:");
+        const int w = testsupport::XwininfoNumber(info, "Width:"), h = testsupport::XwininfoNumber(info, "Height:");
         EXPECT_EQ(w, placed.m_nW) << info;
         EXPECT_EQ(h, placed.m_nH) << info;
         EXPECT_NEAR(x + w / 2.0, 1024 / 2.0, 1.0) << info;
