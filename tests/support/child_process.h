@@ -57,7 +57,8 @@ inline Child Spawn(const std::vector<std::string>& args, const std::string& runt
         bool graphics = s.rfind("TOVARO_DEVICE_DIR=", 0) == 0 || s.rfind("LIBGL_ALWAYS_INDIRECT=", 0) == 0 ||
                         (!renderer.empty() && s.rfind("SDL_RENDER_DRIVER=", 0) == 0);
         if (display || asan || graphics || s.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-            s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
+            s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+            s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
             continue;
         env.push_back(s);
     }
