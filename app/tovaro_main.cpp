@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
         pid_t owner = lock.OwnerPid();
         if (ProcessAlive(owner)) {
             if (!lock.EndOwner(owner)) {
+                ReportLog(SJ("プログラムの終了に失敗しました。"));
                 platform::ShowMessageBoxOs(SJ("プログラムの終了に失敗しました。"), SJ("二重起動"), platform::MB_OK);
                 return 0;
             }

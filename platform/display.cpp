@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <SDL.h>
 
@@ -97,7 +98,14 @@ cVideoForABox::cVideoForABox() {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!(x11 && *x11) && !(wayland && *wayland)) return;
-        if (!StartVideo()) return;
+        // SDL would make SIGINT and SIGTERM quit requests that only the box
+        // sees (and answers): they end the program as they would without it.
+        const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+        const std::string before = hint ? hint : "";
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        const bool up = StartVideo();
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, hint ? before.c_str() : nullptr);
+        if (!up) return;
         m_bStarted = true;
     }
     m_bShows = !VideoShowsNothing();

@@ -31,6 +31,7 @@ bool VideoShowsNothing();
 // The video system for a box shown while the program's own may not be up
 // (a failure before the window is made): started for the box when it is
 // not, and ended again with the scope, which ends only what it started.
+// Started so, it leaves SIGINT and SIGTERM as they were.
 class cVideoForABox {
 public:
     cVideoForABox();

@@ -393,6 +393,7 @@ void ShowInExplorer(const std::string& path, cWindow*) {
     const std::string shown = platform::Utf8ToCp932(host);
     std::string text = english ? "Could not open the folder (xdg-open is missing).\n" + shown
                                : SJ("フォルダを開けませんでした（xdg-open がありません）。\n") + shown;
+    ReportLog(text);  // an error box's text is a line of the report too
     platform::ShowMessageBoxOs(text, english ? std::string("Error") : SJ("エラー"),
                                platform::MB_OK | platform::MB_ICONERROR);
 }

@@ -356,8 +356,10 @@ void DDEnd() {
         DDReleaseSurface(&g_BackBuffer);
         DDReleaseSurface(&g_PrimarySurface);
         DDReleaseSurface(&g_WorkSurface);
-        if (g_DD.lpDDraw->Refs() > 0)
+        if (g_DD.lpDDraw->Refs() > 0) {
+            ReportLog(SJ("解放漏れがあります"));  // an error box's text is a line of the report too
             platform::ShowMessageBoxOs(SJ("解放漏れがあります"), "DirectDraw", platform::MB_ICONERROR);
+        }
         g_DD.lpDDraw.reset();
         delete lpDDCon;
         lpDDCon = nullptr;

@@ -595,11 +595,14 @@ TEST_F(FileSelectTest, ShowInExplorerOpensTheFolder) {
     }
     setenv("PATH", (m_dir.Path() / "empty").c_str(), 1);
     {
+        ASSERT_TRUE(CreateReport("Report_Game.txt"));
         platform::CapturedMessageBoxes boxes;
         ui::ShowInExplorer(SJ("表\\x.rpl4_1000"), nullptr);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, SJ("フォルダを開けませんでした（xdg-open がありません）。\n") +
                                              platform::Utf8ToCp932((m_dir.Path() / "表").string()));
+        // The error box's text is a line of the report too.
+        EXPECT_NE(m_dir.ReadFile("Report_Game.txt").find(boxes.Boxes()[0].text), std::string::npos);
     }
     setenv("PATH", oldPath.c_str(), 1);
 }

@@ -270,3 +270,33 @@ TEST(XvfbErrorBox, ABoxBeforeTheWindowIsTheSameWhateverFontsTheServerHas) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+// The second-instance question comes before the player's video system is
+// up: the box starts it for itself, and leaves SIGTERM as it was. The signal
+// ends the player as it would without a box, not taken for the answer No.
+TEST(XvfbErrorBox, SigtermOnTheSecondInstanceQuestionEndsThePlayerBySignal) {
+    testsupport::XvfbServer server;
+    if (!server.Start("800x600x24")) GTEST_SKIP() << "Xvfb cannot start";
+    const fs::path root = fs::path(::testing::TempDir()) / ("tovaro_boxsecond_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path game = root / "game", runtime = root / "run";
+    testsupport::CopyDemo(game);
+    fs::create_directories(runtime);
+    // The first instance, as far as the lock tells: the test holds it.
+    const int held = open((runtime / "tovaro.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::string exe = std::string(TOVARO_BINARY_DIR) + "/tovaro";
+    Child player = Spawn({exe, game.string()}, runtime.string(), root / "err.txt", "", {}, {}, server.Display());
+    ASSERT_GT(player.pid, 0);
+    const std::string box = FirstBoxOn(server.Display());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown, the question waiting
+    kill(player.pid, SIGTERM);
+    const int status = WaitExit(player.pid, 20000);
+    if (status == -1) kill(player.pid, SIGKILL), WaitExit(player.pid, 5000);
+    close(held);
+    EXPECT_FALSE(box.empty()) << "no question";
+    EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(root / "err.txt");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}

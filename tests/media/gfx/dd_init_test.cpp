@@ -214,6 +214,7 @@ TEST_F(GfxTest, DirectDrawModeDetails) {
 }
 
 TEST_F(GfxTest, LeakedDirectDrawObjectIsReported) {
+    CreateReport("Report_Game.txt");
     platform::CapturedMessageBoxes boxes;
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 0, 1, 60, 0, SurfaceTable, BitmapTable, 72, 0));
     DDSURFACEDATA own;  // a surface some other part forgot to release
@@ -222,6 +223,7 @@ TEST_F(GfxTest, LeakedDirectDrawObjectIsReported) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, SJ("解放漏れがあります"));
     EXPECT_EQ(boxes.Boxes()[0].caption, "DirectDraw");
+    EXPECT_NE(ReadText("Report_Game.txt").find(SJ("解放漏れがあります")), std::string::npos);
     DDReleaseSurfaceData(&own);
 }
 
