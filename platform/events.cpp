@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "platform/event_pump.h"
+#include "platform/frame_renderer.h"
 #include "platform/input_events.h"
 #include "platform/keyboard_state.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 
@@ -41,6 +43,15 @@ int DialogVirtualKey(SDL_Keycode k) {
         case SDLK_RCTRL: return VK_CONTROL;
         default: return 0;
     }
+}
+
+// A mouse position as a point of the window's frame: SDL's renderer maps it
+// so itself, a window that presents through its surface is mapped here.
+void WindowPointToFrame(uint32_t windowId, int& x, int& y) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    Window::Parts* parts = PartsOf(w);
+    if (!parts || SDL_GetRenderer(w)) return;
+    WindowSurfaceToFrame(w, parts->frameWidth, parts->frameHeight, x, y);
 }
 
 Event::WindowChange ChangeOf(uint8_t id) {
@@ -121,12 +132,14 @@ Event FromSdlEvent(const SDL_Event& s) {
             e.button = ButtonOf(s.button.button);
             e.x = s.button.x;
             e.y = s.button.y;
+            WindowPointToFrame(s.button.windowID, e.x, e.y);
             e.clicks = s.button.clicks;
             break;
         case SDL_MOUSEMOTION:
             e.kind = Event::Kind::MouseMotion;
             e.x = s.motion.x;
             e.y = s.motion.y;
+            WindowPointToFrame(s.motion.windowID, e.x, e.y);
             break;
         case SDL_MOUSEWHEEL:
             e.kind = Event::Kind::MouseWheel;

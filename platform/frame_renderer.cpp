@@ -122,12 +122,24 @@ SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window) {
     return r;
 }
 
+WindowRect FrameRectInWindowSurface(int surfaceW, int surfaceH, int w, int h) {
+    if (w <= 0 || h <= 0) return {0, 0, surfaceW, surfaceH};
+    const int zoom = std::min(surfaceW / w, surfaceH / h);
+    if (zoom < 1) {
+        // A window smaller than the frame: the frame reduced, in its own
+        // proportions.
+        const int fw = std::min(surfaceW, surfaceH * w / h), fh = std::min(surfaceH, surfaceW * h / w);
+        return {(surfaceW - fw) / 2, (surfaceH - fh) / 2, fw, fh};
+    }
+    return {(surfaceW - w * zoom) / 2, (surfaceH - h * zoom) / 2, w * zoom, h * zoom};
+}
+
 bool PresentToWindowSurface(SDL_Window* window, const uint32_t* px, int w, int h) {
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!s || !px || w <= 0 || h <= 0) return false;
     const int zoom = std::min(s->w / w, s->h / h);
-    const SDL_Rect in{(s->w - w * std::max(zoom, 1)) / 2, (s->h - h * std::max(zoom, 1)) / 2, w * std::max(zoom, 1),
-                      h * std::max(zoom, 1)};
+    const WindowRect r = FrameRectInWindowSurface(s->w, s->h, w, h);
+    const SDL_Rect in{r.x, r.y, r.width, r.height};
     if (zoom < 1 || s->format->format != SDL_PIXELFORMAT_RGB888) {
         // A window smaller than the frame, or a surface of another format:
         // SDL scales and converts.
@@ -135,12 +147,7 @@ bool PresentToWindowSurface(SDL_Window* window, const uint32_t* px, int w, int h
                                                             SDL_PIXELFORMAT_RGB888);
         if (!f) return false;
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-        SDL_Rect to = zoom < 1 ? SDL_Rect{0, 0, s->w, s->h} : in;
-        if (zoom < 1) {
-            // Keep the frame's proportions.
-            const int fw = std::min(s->w, s->h * w / h), fh = std::min(s->h, s->w * h / w);
-            to = {(s->w - fw) / 2, (s->h - fh) / 2, fw, fh};
-        }
+        SDL_Rect to = in;
         SDL_BlitScaled(f, nullptr, s, &to);
         SDL_FreeSurface(f);
         return SDL_UpdateWindowSurface(window) == 0;
@@ -180,6 +187,36 @@ bool PresentToWindowSurface(SDL_Window* window, const uint32_t* px, int w, int h
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return SDL_UpdateWindowSurface(window) == 0;
+}
+
+namespace {
+
+// a * b / c rounded down, also below zero.
+int ScaleDown(int a, int b, int c) {
+    const long long n = static_cast<long long>(a) * b;
+    return static_cast<int>(n >= 0 ? n / c : -((-n + c - 1) / c));
+}
+
+WindowRect SurfaceFrameRect(SDL_Window* window, int frameW, int frameH) {
+    int sw = 0, sh = 0;
+    SDL_GetWindowSizeInPixels(window, &sw, &sh);
+    return FrameRectInWindowSurface(sw, sh, frameW, frameH);
+}
+
+}  // namespace
+
+void WindowSurfaceToFrame(SDL_Window* window, int frameW, int frameH, int& x, int& y) {
+    const WindowRect r = SurfaceFrameRect(window, frameW, frameH);
+    if (r.width <= 0 || r.height <= 0) return;
+    x = ScaleDown(x - r.x, frameW, r.width);
+    y = ScaleDown(y - r.y, frameH, r.height);
+}
+
+void FrameToWindowSurface(SDL_Window* window, int frameW, int frameH, int& x, int& y) {
+    const WindowRect r = SurfaceFrameRect(window, frameW, frameH);
+    if (frameW <= 0 || frameH <= 0) return;
+    x = r.x + ScaleDown(x, r.width, frameW);
+    y = r.y + ScaleDown(y, r.height, frameH);
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window.h"
+
 namespace platform {
 
 // True for the OpenGL renderer strings of software rasterisers.
@@ -37,5 +39,12 @@ SDL_Renderer* CreateHardwareFrameRenderer(SDL_Window* window);
 // window is smaller), centred on black, and shows it. False when the window
 // has no surface.
 bool PresentToWindowSurface(SDL_Window* window, const uint32_t* px, int w, int h);
+// Where PresentToWindowSurface puts a frame of w x h pixels in a surface of
+// the given size.
+WindowRect FrameRectInWindowSurface(int surfaceW, int surfaceH, int w, int h);
+// A point of a window that presents through its surface as a point of its
+// frame, and back (a point outside the frame stays outside it).
+void WindowSurfaceToFrame(SDL_Window* window, int frameW, int frameH, int& x, int& y);
+void FrameToWindowSurface(SDL_Window* window, int frameW, int frameH, int& x, int& y);
 
 }  // namespace platform

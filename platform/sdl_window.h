@@ -16,4 +16,10 @@ struct Window::Parts {
 
 inline SDL_Window* SdlWindowOf(const Window* w) { return w ? w->parts().window : nullptr; }
 
+// The parts of the platform::Window an SDL window belongs to (null: none).
+inline constexpr const char* kWindowPartsKey = "tovaro.window";
+inline Window::Parts* PartsOf(SDL_Window* w) {
+    return w ? static_cast<Window::Parts*>(SDL_GetWindowData(w, kWindowPartsKey)) : nullptr;
+}
+
 }  // namespace platform

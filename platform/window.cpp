@@ -41,6 +41,7 @@ std::unique_ptr<Window> Window::Make(SDL_Window* w, int width, int height) {
     parts->window = w;
     parts->frameWidth = width;
     parts->frameHeight = height;
+    SDL_SetWindowData(w, kWindowPartsKey, parts.get());
     parts->renderer = CreateHardwareFrameRenderer(w);
     if (parts->renderer) {
         SDL_RenderSetLogicalSize(parts->renderer, width, height);
@@ -159,6 +160,8 @@ void Window::FrameToWindow(int x, int y, int& wx, int& wy) const {
     wy = y;
     if (SDL_Renderer* r = SDL_GetRenderer(m_parts->window))
         SDL_RenderLogicalToWindow(r, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    else
+        FrameToWindowSurface(m_parts->window, m_parts->frameWidth, m_parts->frameHeight, wx, wy);
 }
 
 void Window::WarpMouse(int frameX, int frameY) {
@@ -170,10 +173,10 @@ void Window::WarpMouse(int frameX, int frameY) {
 void StartTextInput(const Window* w, int x, int y, int width, int height) {
     if (!SDL_IsTextInputActive()) SDL_StartTextInput();
     SDL_Rect r{x, y, width, height};
-    if (SDL_Renderer* ren = w ? SDL_GetRenderer(SdlWindowOf(w)) : nullptr) {
+    if (w) {
         int x2 = 0, y2 = 0;
-        SDL_RenderLogicalToWindow(ren, static_cast<float>(x), static_cast<float>(y), &r.x, &r.y);
-        SDL_RenderLogicalToWindow(ren, static_cast<float>(x + width), static_cast<float>(y + height), &x2, &y2);
+        w->FrameToWindow(x, y, r.x, r.y);
+        w->FrameToWindow(x + width, y + height, x2, y2);
         r.w = x2 - r.x;
         r.h = y2 - r.y;
     }

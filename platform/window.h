@@ -58,7 +58,7 @@ public:
 
     // Shows a frame (0x00RRGGBB, the window's frame size).
     void ShowFrame(const uint32_t* pixels);
-    // A point of the frame in window pixels (unchanged without a renderer).
+    // A point of the frame in window pixels.
     void FrameToWindow(int x, int y, int& wx, int& wy) const;
     void WarpMouse(int frameX, int frameY);
 
@@ -76,8 +76,8 @@ private:
 WindowRect WorkAreaOf(const Window* w, WindowRect fallback);
 
 // Text input on, over a rectangle of the window's frame (where an input
-// method shows its candidates; taken as window pixels without a window or
-// renderer), or off.
+// method shows its candidates; taken as window pixels without a window), or
+// off.
 void StartTextInput(const Window* w, int x, int y, int width, int height);
 void StopTextInput();
 

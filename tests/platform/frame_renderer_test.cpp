@@ -1,5 +1,7 @@
 #include "platform/event_pump.h"
 #include "platform/frame_renderer.h"
+#include "platform/window.h"
+#include "platform/sdl_events.h"
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -174,6 +177,54 @@ TEST_F(FramePresentation, WindowSurfaceTakesTheFrameEnlargedAndCentred) {
             }
     }
     SDL_DestroyWindow(w);
+}
+
+// A window that presents through its surface gives the mouse's positions as
+// points of its frame, whatever its size (enlarged and centred, or reduced),
+// and puts a frame's point back where the frame shows it (the pointer moved
+// there, an input method's box).
+TEST_F(FramePresentation, TheMouseOfAWindowSurfaceIsInFramePoints) {
+    std::unique_ptr<platform::Window> window = platform::Window::Create(0, 0, 640, 480);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_FALSE(window->HasRenderer());
+    const struct {
+        int width, height;      // the window's client size
+        int wx, wy, fx, fy;     // a window point and the frame point it shows
+    } cases[] = {
+        {640, 480, 200, 100, 200, 100},
+        {1280, 960, 200, 100, 100, 50},     // zoom 2
+        {1400, 1000, 260, 120, 100, 50},    // zoom 2, centred with black around
+        {1400, 1000, 10, 10, -25, -5},      // on the black: outside the frame
+        {1920, 1080, 480, 60, 80, 0},       // full screen: zoom 2 in the middle
+        {320, 240, 100, 50, 200, 100},      // smaller than the frame: reduced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->SetClientSize(c.width, c.height);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.windowID = window->Id();
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = c.wx;
+        down.button.y = c.wy;
+        const platform::Event e = platform::FromSdlEvent(down);
+        EXPECT_EQ(e.x, c.fx);
+        EXPECT_EQ(e.y, c.fy);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = window->Id();
+        motion.motion.x = c.wx;
+        motion.motion.y = c.wy;
+        const platform::Event m = platform::FromSdlEvent(motion);
+        EXPECT_EQ(m.x, c.fx);
+        EXPECT_EQ(m.y, c.fy);
+        if (c.fx >= 0 && c.width >= 640) {
+            int wx = 0, wy = 0;
+            window->FrameToWindow(c.fx, c.fy, wx, wy);
+            EXPECT_EQ(wx, c.wx);
+            EXPECT_EQ(wy, c.wy);
+        }
+    }
 }
 
 // Under the headless drivers the main thread's wait ends on the program's own
