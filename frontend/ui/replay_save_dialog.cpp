@@ -111,9 +111,10 @@ void cReplaySaveDialog::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
     };
     for (const auto& [id, text] : texts)
         if (FindControlById(m_vecButtons, id)) SetItemText(m_hWnd, id, text);
-    // Opens ready for the keyboard on the button that fits the play, marked
-    // from the start so that what Return does shows (1011 has no tab stop
-    // but takes the focus all the same); the arrows reach the other two.
+    // The dialog as built sets no focus; it opens ready for the keyboard on
+    // the button that fits the play, marked from the start so that what
+    // Return does shows (1011 has no tab stop but takes the focus all the
+    // same); the arrows reach the other two.
     if (m_hWnd) m_hWnd->SetFocusId(m_bPlayCleared ? ID_CLEARED : ID_PLAIN);
     m_bInitDone = 1;
 }
