@@ -33,14 +33,17 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpEndsTheProgramWithTheFailureStatus) {
         SCOPED_TRACE(sig);
         EXPECT_EXIT(
             {
-                // A box that stays up until something closes it.
+                // A box that stays up until something closes it; the signal
+                // comes once it is up.
+                static std::atomic<bool> s_up{false};
                 static platform::cMessageBoxFn stuck([](const std::string&, const std::string&, int) {
+                    s_up = true;
                     for (;;) pause();
                     return platform::IDOK;
                 });
                 Service<platform::IMessageBox>::Install(&stuck);
                 std::thread([sig] {
-                    usleep(100 * 1000);
+                    while (!s_up.load()) usleep(1000);
                     kill(getpid(), sig);
                 }).detach();
                 ErrorBox("unanswered");
@@ -253,10 +256,7 @@ TEST(ErrorBox, ASignalWhileTheBoxIsUpGoesToTheProgramsHandlerAndTheProgramGoesOn
                 platform::EndForkedChildrenWithProgram();  // as the player does
                 static platform::cMessageBoxFn system(BoxInAProcess);
                 Service<platform::IMessageBox>::Install(&system);
-                std::thread([sig] {
-                    usleep(100 * 1000);
-                    kill(getpid(), sig);
-                }).detach();
+                SignalOnceTheBoxIsUp(sig);
                 if (ErrorBox("unanswered") != -1) _exit(2);
                 if (g_nCaught != sig) _exit(3);
                 // The program is ending: a box on its way there is not waited
