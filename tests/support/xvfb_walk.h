@@ -157,12 +157,30 @@ private:
     }
 
     // openbox on the server, ended with the walk (or with the test process);
-    // within 10 s it names its check window on the root window.
+    // within 30 s it names its check window on the root window. An openbox
+    // that ended before it did (a loaded machine) is started once more.
     void StartWindowManager() {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        for (int tries = 0; tries < 2 && !m_bWindowManagerUp; ++tries) {
+            m_wmPid = ForkWindowManager();
+            while (m_wmPid > 0 && !m_bWindowManagerUp && Clock::now() < end) {
+                m_bWindowManagerUp =
+                    Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id #") != std::string::npos;
+                if (m_bWindowManagerUp) break;
+                if (waitpid(m_wmPid, nullptr, WNOHANG) == m_wmPid) {
+                    m_wmPid = -1;  // ended: started again
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
+    pid_t ForkWindowManager() const {
         const std::string display = "DISPLAY=" + m_display;
         const pid_t parent = getpid();
-        m_wmPid = fork();
-        if (m_wmPid == 0) {
+        const pid_t pid = fork();
+        if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(127);
             const int null = open("/dev/null", O_WRONLY);
@@ -172,12 +190,7 @@ private:
             execlp("openbox", "openbox", static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (m_wmPid > 0 && !m_bWindowManagerUp && Clock::now() < end) {
-            m_bWindowManagerUp =
-                Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id #") != std::string::npos;
-            if (!m_bWindowManagerUp) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        return pid;
     }
 
 public:
